@@ -1,0 +1,2 @@
+// The companion program's window (placeholder until it lands).
+namespace kei {}

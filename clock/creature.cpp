@@ -1,0 +1,41 @@
+// The creature: a grey smiling face that takes one random 15-twip step per tick.
+#include "clock/fonts.h"
+#include "clock/form1.h"
+
+namespace tokibako {
+
+void Form1::DrawCreature(std::uint8_t direction)
+{
+    if (!menuCcchiVis.Checked())
+        return;
+    switch (direction) {
+    case 0:
+        if (creatureY > 0)
+            creatureY = std::int16_t(creatureY - 15);
+        break;
+    case 1:
+        if (float(creatureX + 120) < ScaleWidth())
+            creatureX = std::int16_t(creatureX + 15);
+        break;
+    case 2:
+        if (creatureX > 0)
+            creatureX = std::int16_t(creatureX - 15);
+        break;
+    case 3:
+        if (float(creatureY + 120) < ScaleHeight())
+            creatureY = std::int16_t(creatureY + 15);
+        break;
+    default:
+        break;
+    }
+    platform::Surface& s = surface();
+    s.SetFontName(kSymbols);
+    s.SetFontSize(8);
+    s.SetFontBold(false);
+    s.SetForeColor(platform::RGB(127, 127, 127));
+    s.SetCurrentX(creatureX);
+    s.SetCurrentY(creatureY);
+    s.Print("J");
+}
+
+}  // namespace tokibako

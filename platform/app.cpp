@@ -1,0 +1,191 @@
+#include "platform/app.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/app_impl.h"
+#include "platform/seams.h"
+#include "platform/types.h"
+#include "platform/window.h"
+#include "platform/x11.h"
+
+namespace platform {
+namespace {
+
+ProgramIdentity g_identity{"tokibako", 1, 0};
+Window* g_startWindow = nullptr;
+int g_signalPipe[2] = {-1, -1};
+bool g_ending = false;
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &byte, 1);
+}
+
+// Runs the start window's own ending, once, whoever asks for it.
+void RequestEnd()
+{
+    if (g_ending || !g_startWindow)
+        return;
+    g_ending = true;
+    g_startWindow->OnEndRequested();
+}
+
+// A Unix desktop ends programs with signals and the end of the X session, not with
+// window messages; each of them goes through the start window's ending.
+void InstallEndHandlers(QApplication& app)
+{
+    if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, [] {
+            char buffer[16];
+            while (read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+            }
+            RequestEnd();
+        });
+        struct sigaction action {};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+            sigaction(sig, &action, nullptr);
+    }
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) { RequestEnd(); });
+    // When the X server goes away the toolkit leaves through exit(); the ending runs then.
+    std::atexit([] { RequestEnd(); });
+}
+
+// The per-user folder for the instance lock: the session's runtime directory, or a
+// private one of our own when the session has none.
+std::string LockFolder()
+{
+    const uid_t uid = getuid();
+    auto isPrivate = [uid](const std::string& path) {
+        struct stat st {};
+        return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+               (st.st_mode & 0077) == 0;
+    };
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && isPrivate(runtime))
+        return runtime;
+    std::string own = "/tmp/" + g_identity.name + "-" + std::to_string(uid);
+    if (mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return isPrivate(own) ? own : std::string();
+}
+
+}  // namespace
+
+bool IsStartWindow(const Window* window)
+{
+    return window && window == g_startWindow;
+}
+
+int Run(int argc, char** argv, const ProgramIdentity& identity, const std::function<void()>& start)
+{
+    g_identity = identity;
+    // The program needs the window manager's always-on-top and iconify requests, which
+    // a Wayland desktop offers to X11 clients only.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    app.setApplicationName(QString::fromStdString(identity.name));
+    app.setQuitOnLastWindowClosed(false);
+    InstallEndHandlers(app);
+    start();
+    return app.exec();
+}
+
+void SetStartWindow(Window* window)
+{
+    g_startWindow = window;
+}
+
+void End()
+{
+    if (seams::detail::EndCaptured()) {
+        seams::detail::CountEnd();
+        throw seams::EndCalled{};
+    }
+    x11::Flush();
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+void DoEvents(std::uint32_t waitMs)
+{
+    if (waitMs == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    // Block until something happens or the time is up, so that a wait costs no CPU.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(int(std::min<std::uint32_t>(waitMs, INT_MAX)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+std::string ProgramFolder()
+{
+    if (const auto& folder = seams::detail::ProgramFolder())
+        return *folder;
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    std::string exe(path, std::size_t(n));
+    const std::size_t slash = exe.rfind('/');
+    return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+int VersionMajor() { return g_identity.versionMajor; }
+int VersionMinor() { return g_identity.versionMinor; }
+float TwipsPerPixelX() { return float(kTwipsPerPixel); }
+
+bool PrevInstance()
+{
+    if (const auto& fixed = seams::detail::PrevInstance())
+        return *fixed;
+    static int lockFd = -2;
+    if (lockFd != -2)
+        return false;  // this instance already holds (or could not make) the lock
+    lockFd = -1;
+    const std::string folder = LockFolder();
+    if (folder.empty())
+        return false;
+    const std::string path = folder + "/" + g_identity.name + ".lock";
+    lockFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0)
+        return false;
+    // The kernel drops the lock with the process, so a crash leaves nothing stale.
+    return flock(lockFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+namespace seams {
+void StartToolkit(int& argc, char** argv)
+{
+    static QApplication* app = nullptr;
+    if (!app) {
+        app = new QApplication(argc, argv);
+        app->setQuitOnLastWindowClosed(false);
+    }
+}
+}  // namespace seams
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+#include "platform/datetime.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+#include "platform/seams.h"
+
+namespace platform {
+
+DateTime Now()
+{
+    if (const auto& fixed = seams::detail::Now())
+        return *fixed;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                    local.tm_hour, local.tm_min, local.tm_sec, int(ts.tv_nsec / 1000000)};
+}
+
+float SecondsSinceMidnight(const DateTime& t)
+{
+    const int whole = t.hour * 3600 + t.minute * 60 + t.second;
+    return float(double(whole) + t.millisecond / 1000.0);
+}
+
+namespace {
+// Days from 1970-01-01 of a valid proleptic Gregorian date.
+std::int32_t DaysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+// The serial count starts at 30 December 1899.
+constexpr std::int32_t kSerialOf1970 = 25569;
+}  // namespace
+
+std::int32_t DateSerial(int year, int month, int day)
+{
+    int m0 = month - 1;
+    year += m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
+    m0 = ((m0 % 12) + 12) % 12;
+    return DaysFromCivil(year, m0 + 1, 1) + (day - 1) + kSerialOf1970;
+}
+
+DateTime DateFromSerial(std::int32_t serial)
+{
+    std::int32_t z = serial - kSerialOf1970 + 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    DateTime t;
+    t.day = doy - (153 * mp + 2) / 5 + 1;
+    t.month = mp < 10 ? mp + 3 : mp - 9;
+    t.year = yoe + era * 400 + (t.month <= 2);
+    return t;
+}
+
+std::int32_t DateValue(const std::string& text)
+{
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(text.c_str(), "%d/%d/%d", &y, &m, &d) != 3)
+        return 0;
+    return DateSerial(y, m, d);
+}
+
+int Weekday(std::int32_t serial)
+{
+    // Serial 1, 31 December 1899, was a Sunday.
+    return ((serial - 1) % 7 + 7) % 7 + 1;
+}
+
+int DayOfYear(std::int32_t serial)
+{
+    return serial - DateSerial(DateFromSerial(serial).year, 1, 1) + 1;
+}
+
+int WeekOfYear(std::int32_t serial)
+{
+    const int firstWeekday = Weekday(DateSerial(DateFromSerial(serial).year, 1, 1));
+    return (DayOfYear(serial) + firstWeekday - 2) / 7 + 1;
+}
+
+namespace {
+// A Japanese program: without a chosen locale it speaks Japanese.
+const QLocale& UserLocale()
+{
+    static const QLocale locale = [] {
+        QLocale system = QLocale::system();
+        return system.language() == QLocale::C ? QLocale(QLocale::Japanese, QLocale::Japan) : system;
+    }();
+    return locale;
+}
+
+QString TimeFormatWithSeconds()
+{
+    QString format = UserLocale().timeFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1Char('s')))
+        return format;
+    const qsizetype minutes = format.lastIndexOf(QLatin1String("mm"));
+    if (minutes < 0)
+        return format;
+    format.insert(minutes + 2, QLatin1String(":ss"));
+    return format;
+}
+}  // namespace
+
+std::string TimeText(int hour, int minute, int second)
+{
+    static const QString format = TimeFormatWithSeconds();
+    return UserLocale().toString(QTime(hour, minute, second), format).toStdString();
+}
+
+std::string DateText(const DateTime& date)
+{
+    static const QString format = UserLocale().dateFormat(QLocale::ShortFormat);
+    return UserLocale().toString(QDate(date.year, date.month, date.day), format).toStdString();
+}
+
+std::string MonthName(int month)
+{
+    return UserLocale().monthName(month, QLocale::LongFormat).toStdString();
+}
+
+std::string WeekdayName(int weekday)
+{
+    // Qt counts Monday = 1 ... Sunday = 7.
+    const int qtDay = weekday == 1 ? 7 : weekday - 1;
+    return UserLocale().dayName(qtDay, QLocale::ShortFormat).toStdString();
+}
+
+std::string Decimal(long long value)
+{
+    return std::to_string(value);
+}
+
+std::string FormatAtAt(long long value)
+{
+    std::string digits = std::to_string(value);
+    if (digits.size() < 2)
+        digits.insert(0, 2 - digits.size(), ' ');
+    return digits;
+}
+
+std::uint32_t GetTickCount()
+{
+    if (const auto& source = seams::detail::TickCount())
+        return source();
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    const auto ms = std::uint64_t(ts.tv_sec) * 1000u + std::uint64_t(ts.tv_nsec) / 1000000u;
+    return std::uint32_t(ms);
+}
+
+namespace {
+std::mt19937& Generator()
+{
+    static std::mt19937 generator(12345u);
+    return generator;
+}
+}  // namespace
+
+void Randomize()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    Generator().seed(std::uint32_t(now) ^ std::uint32_t(std::uint64_t(now) >> 32));
+}
+
+float Rnd()
+{
+    if (const auto& source = seams::detail::Random())
+        return source();
+    // 24 random bits fill a float's mantissa exactly, so the result stays below 1.
+    return float(Generator()() >> 8) * (1.0f / 16777216.0f);
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// Menus: a tree of items with captions, check marks and Enabled and Visible states.
+// A caption of "-" makes a separator.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class MenuItem {
+public:
+    explicit MenuItem(std::string caption);
+    MenuItem(const MenuItem&) = delete;
+    MenuItem& operator=(const MenuItem&) = delete;
+
+    const std::string& Caption() const { return m_caption; }
+    bool IsSeparator() const { return m_caption == "-"; }
+
+    bool Checked() const { return m_checked; }
+    void SetChecked(bool checked) { m_checked = checked; }
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    // A top-level menu that is not visible shows no menu bar; it still pops up.
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+
+    void Add(MenuItem& child) { m_items.push_back(&child); }
+    const std::vector<MenuItem*>& Items() const { return m_items; }
+
+    // What choosing the item does.
+    std::function<void()> onClick;
+    void Click() { if (onClick) onClick(); }
+
+private:
+    std::string m_caption;
+    bool m_checked = false;
+    bool m_enabled = true;
+    bool m_visible = true;
+    std::vector<MenuItem*> m_items;
+};
+
+// Opens the menu's items as a modal pop-up at the mouse position and, once it has
+// closed, runs the click of the chosen item.
+void PopupMenu(MenuItem& menu);
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#include "platform/seams.h"
+
+namespace platform::seams {
+namespace {
+struct State {
+    std::optional<DateTime> now;
+    std::function<std::uint32_t()> tickCount;
+    std::function<float()> random;
+    std::optional<std::string> programFolder;
+    std::optional<bool> prevInstance;
+    bool endCaptured = false;
+    int endCount = 0;
+    bool messageBoxesCaptured = false;
+    std::vector<MessageBoxShown> messageBoxes;
+    bool popupMenusCaptured = false;
+    std::vector<std::string> popupMenus;
+    std::optional<platform::MEMORYSTATUS> memoryStatus;
+    bool windowPosRecorded = false;
+    std::vector<WindowPosCall> windowPosCalls;
+    bool programStartsCaptured = false;
+    std::vector<std::string> programStarts;
+    bool minimizeAllCaptured = false;
+    int minimizeAllCount = 0;
+    std::optional<std::vector<ScreenRect>> screens;
+};
+State& state()
+{
+    static State s;
+    return s;
+}
+}  // namespace
+
+void SetNow(std::optional<DateTime> now) { state().now = now; }
+void SetTickCount(std::function<std::uint32_t()> source) { state().tickCount = std::move(source); }
+void SetRandom(std::function<float()> source) { state().random = std::move(source); }
+void SetProgramFolder(std::optional<std::string> folder) { state().programFolder = std::move(folder); }
+void SetPrevInstance(std::optional<bool> running) { state().prevInstance = running; }
+void CaptureEnd(bool on) { state().endCaptured = on; state().endCount = 0; }
+int EndCount() { return state().endCount; }
+void CaptureMessageBoxes(bool on) { state().messageBoxesCaptured = on; state().messageBoxes.clear(); }
+std::vector<MessageBoxShown>& MessageBoxes() { return state().messageBoxes; }
+void CapturePopupMenus(bool on) { state().popupMenusCaptured = on; state().popupMenus.clear(); }
+std::vector<std::string>& PopupMenus() { return state().popupMenus; }
+void SetMemoryStatus(std::optional<platform::MEMORYSTATUS> status) { state().memoryStatus = status; }
+void RecordWindowPos(bool on) { state().windowPosRecorded = on; state().windowPosCalls.clear(); }
+std::vector<WindowPosCall>& WindowPosCalls() { return state().windowPosCalls; }
+void CaptureProgramStarts(bool on) { state().programStartsCaptured = on; state().programStarts.clear(); }
+std::vector<std::string>& ProgramStarts() { return state().programStarts; }
+void CaptureMinimizeAll(bool on) { state().minimizeAllCaptured = on; state().minimizeAllCount = 0; }
+int MinimizeAllCount() { return state().minimizeAllCount; }
+void SetScreens(std::optional<std::vector<ScreenRect>> screens) { state().screens = std::move(screens); }
+
+namespace detail {
+bool EndCaptured() { return state().endCaptured; }
+void CountEnd() { ++state().endCount; }
+const std::optional<DateTime>& Now() { return state().now; }
+const std::function<std::uint32_t()>& TickCount() { return state().tickCount; }
+const std::function<float()>& Random() { return state().random; }
+const std::optional<std::string>& ProgramFolder() { return state().programFolder; }
+const std::optional<bool>& PrevInstance() { return state().prevInstance; }
+bool MessageBoxesCaptured() { return state().messageBoxesCaptured; }
+bool PopupMenusCaptured() { return state().popupMenusCaptured; }
+const std::optional<platform::MEMORYSTATUS>& MemoryStatus() { return state().memoryStatus; }
+bool WindowPosRecorded() { return state().windowPosRecorded; }
+bool ProgramStartsCaptured() { return state().programStartsCaptured; }
+bool MinimizeAllCaptured() { return state().minimizeAllCaptured; }
+void CountMinimizeAll() { ++state().minimizeAllCount; }
+const std::optional<std::vector<ScreenRect>>& Screens() { return state().screens; }
+}  // namespace detail
+
+}  // namespace platform::seams

@@ -1,0 +1,30 @@
+// The notification-area icon, driven by the record the program keeps for it.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+constexpr std::uint32_t NIM_ADD = 0;
+constexpr std::uint32_t NIM_MODIFY = 1;
+constexpr std::uint32_t NIM_DELETE = 2;
+constexpr std::uint32_t NIF_MESSAGE = 1;
+constexpr std::uint32_t NIF_ICON = 2;
+constexpr std::uint32_t NIF_TIP = 4;
+
+// Six 32-bit fields and the tooltip bytes (in the system's ANSI code page, Shift-JIS
+// here), laid out little-endian one after another; cbSize tells how many bytes.
+struct NOTIFYICONDATA {
+    std::uint32_t cbSize = 0;
+    std::uint32_t hWnd = 0;
+    std::uint32_t uID = 0;
+    std::uint32_t uFlags = 0;
+    std::uint32_t uCallbackMessage = 0;
+    std::uint32_t hIcon = 0;
+    std::array<std::uint8_t, 65> szTip{};
+};
+
+// Adds, modifies or deletes the icon that the record describes; non-zero on success.
+std::int32_t Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATA& data);
+
+}  // namespace platform

@@ -1,0 +1,239 @@
+#include "platform/surface.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+#include "platform/picture.h"
+#include "platform/picture_impl.h"
+#include "platform/surface_impl.h"
+
+namespace platform {
+namespace {
+
+// Twips become pixels by rounding to nearest, ties to even.
+int Px(float twips)
+{
+    return int(std::nearbyint(twips / float(kTwipsPerPixel)));
+}
+
+QColor ToQColor(Colour c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// A long run of drawing without a clear is folded into the base image.
+constexpr std::size_t kMaxOps = 256;
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+struct OpPainter {
+    QPainter& painter;
+    void operator()(const TextOp& op) const
+    {
+        const auto& font = fonts::Resolve(op.font);
+        painter.setFont(font.font);
+        painter.setPen(ToQColor(op.colour));
+        painter.drawText(op.x, op.y + font.metrics.ascent(), fonts::MapText(op.font, op.text));
+    }
+    void operator()(const LineOp& op) const
+    {
+        QPen pen(ToQColor(op.colour));
+        pen.setWidth(op.width);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawLine(op.x0, op.y0, op.x1, op.y1);
+    }
+    void operator()(const BoxOp& op) const
+    {
+        painter.fillRect(QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1)), ToQColor(op.colour));
+    }
+    void operator()(const PictureOp& op) const
+    {
+        const QImage& source = op.picture->impl().image;
+        if (op.dw == 0) {
+            painter.drawImage(op.dx, op.dy, source);
+            return;
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRect(op.dx, op.dy, op.dw, op.dh), source, QRect(op.sx, op.sy, op.sw, op.sh));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+};
+
+}  // namespace
+
+Surface::Impl::Impl(int w, int h, Colour backColour) : width(w), height(h), back(backColour)
+{
+    image = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+}
+
+fonts::Key Surface::Impl::FontKey() const
+{
+    return fonts::Key{fontName, fonts::PixelSizeForPoints(fontSize), bold, italic};
+}
+
+void Surface::Impl::Append(DrawOp op)
+{
+    ops.push_back(std::move(op));
+    if (ops.size() > kMaxOps) {
+        base = Rasterise();
+        baseIsClear = false;
+        static std::uint64_t generations = 0;
+        baseGeneration = ++generations;
+        ops.clear();
+        ++clearCount;
+    }
+    if (onChanged)
+        onChanged();
+}
+
+void Surface::Impl::Clear()
+{
+    ops.clear();
+    baseIsClear = true;
+    baseGeneration = 0;
+    base = QImage();
+    ++clearCount;
+    penX = penY = 0;
+    if (onChanged)
+        onChanged();
+}
+
+void Surface::Impl::Resize(int w, int h)
+{
+    width = w;
+    height = h;
+    image = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    imageClearCount = ~0ull;
+    Clear();
+}
+
+const QImage& Surface::Impl::Rasterise()
+{
+    if (imageClearCount != clearCount || imageOps > ops.size()) {
+        if (baseIsClear)
+            image.fill(ToQColor(back));
+        else
+            image = base.copy();
+        imageClearCount = clearCount;
+        imageOps = 0;
+    }
+    if (imageOps < ops.size()) {
+        QPainter painter(&image);
+        OpPainter draw{painter};
+        for (; imageOps < ops.size(); ++imageOps)
+            std::visit(draw, ops[imageOps]);
+    }
+    return image;
+}
+
+Surface::Surface(int widthPixels, int heightPixels, Colour backColour)
+    : m_impl(std::make_unique<Impl>(widthPixels, heightPixels, backColour))
+{
+}
+
+Surface::~Surface() = default;
+
+void Surface::Cls() { m_impl->Clear(); }
+
+float Surface::CurrentX() const { return m_impl->penX; }
+float Surface::CurrentY() const { return m_impl->penY; }
+void Surface::SetCurrentX(float x) { m_impl->penX = x; }
+void Surface::SetCurrentY(float y) { m_impl->penY = y; }
+
+Colour Surface::ForeColor() const { return m_impl->fore; }
+void Surface::SetForeColor(Colour colour) { m_impl->fore = colour; }
+Colour Surface::BackColor() const { return m_impl->back; }
+
+const std::string& Surface::FontName() const { return m_impl->fontName; }
+float Surface::FontSize() const { return m_impl->fontSize; }
+bool Surface::FontBold() const { return m_impl->bold; }
+bool Surface::FontItalic() const { return m_impl->italic; }
+void Surface::SetFontName(const std::string& name) { m_impl->fontName = name; }
+void Surface::SetFontSize(float points) { m_impl->fontSize = points; }
+void Surface::SetFontBold(bool bold) { m_impl->bold = bold; }
+void Surface::SetFontItalic(bool italic) { m_impl->italic = italic; }
+
+int Surface::DrawWidth() const { return m_impl->drawWidth; }
+void Surface::SetDrawWidth(int pixels) { m_impl->drawWidth = std::max(1, pixels); }
+
+void Surface::Print(const std::string& text)
+{
+    Impl& s = *m_impl;
+    const fonts::Key key = s.FontKey();
+    const float lineHeight = float(fonts::Resolve(key).metrics.height() * kTwipsPerPixel);
+    for (const std::string& line : SplitLines(text)) {
+        if (!line.empty())
+            s.Append(TextOp{key, s.fore, Px(s.penX), Px(s.penY), line});
+        s.penX = 0;
+        s.penY += lineHeight;
+    }
+}
+
+void Surface::Line(float x, float y)
+{
+    Impl& s = *m_impl;
+    s.Append(LineOp{s.fore, s.drawWidth, Px(s.penX), Px(s.penY), Px(x), Px(y)});
+    s.penX = x;
+    s.penY = y;
+}
+
+void Surface::FilledBox(float x, float y, float width, float height, Colour colour)
+{
+    m_impl->Append(BoxOp{colour, Px(x), Px(y), Px(x + width), Px(y + height)});
+}
+
+void Surface::PaintPicture(const Picture& picture, float x, float y)
+{
+    m_impl->Append(PictureOp{&picture, Px(x), Px(y), 0, 0, 0, 0, 0, 0});
+}
+
+void Surface::PaintPicture(const Picture& picture, float x, float y, float width, float height,
+                           float sourceX, float sourceY, float sourceWidth, float sourceHeight)
+{
+    m_impl->Append(PictureOp{&picture, Px(x), Px(y), Px(width), Px(height),
+                             Px(sourceX), Px(sourceY), Px(sourceWidth), Px(sourceHeight)});
+}
+
+float Surface::TextWidth(const std::string& text) const
+{
+    const fonts::Key key = m_impl->FontKey();
+    int widest = 0;
+    for (const std::string& line : SplitLines(text))
+        widest = std::max(widest, fonts::Resolve(key).metrics.horizontalAdvance(fonts::MapText(key, line)));
+    return float(widest * kTwipsPerPixel);
+}
+
+float Surface::TextHeight(const std::string& text) const
+{
+    const int lines = int(SplitLines(text).size());
+    return float(lines * fonts::Resolve(m_impl->FontKey()).metrics.height() * kTwipsPerPixel);
+}
+
+float Surface::ScaleWidth() const { return float(m_impl->width * kTwipsPerPixel); }
+float Surface::ScaleHeight() const { return float(m_impl->height * kTwipsPerPixel); }
+
+Colour Surface::PixelAt(int x, int y) const
+{
+    const QImage& image = m_impl->Rasterise();
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return 0;
+    const QRgb p = image.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+}  // namespace platform

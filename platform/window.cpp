@@ -1,0 +1,341 @@
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/app_impl.h"
+#include "platform/picture.h"
+#include "platform/picture_impl.h"
+#include "platform/surface_impl.h"
+#include "platform/window_impl.h"
+#include "platform/x11.h"
+
+namespace platform {
+namespace {
+
+int Px(float twips)
+{
+    return int(std::nearbyint(twips / float(kTwipsPerPixel)));
+}
+
+std::vector<Window*>& Registry()
+{
+    static std::vector<Window*> windows;
+    return windows;
+}
+
+int ButtonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return kLeftButton;
+    case Qt::RightButton: return kRightButton;
+    case Qt::MiddleButton: return kMiddleButton;
+    default: return 0;
+    }
+}
+
+int ButtonState(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? kLeftButton : 0) | (b & Qt::RightButton ? kRightButton : 0) |
+           (b & Qt::MiddleButton ? kMiddleButton : 0);
+}
+
+int ShiftState(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+// The desktop palette's button face, the back colour of every window.
+Colour ButtonFace()
+{
+    const QColor c = QApplication::palette().color(QPalette::Active, QPalette::Button);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+// The fixed dialog frame, three rings of the desktop palette's 3D colours.
+class FrameWidget : public QWidget {
+public:
+    explicit FrameWidget(Window::Impl& w) : m_window(w) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QPalette& pal = palette();
+        const QColor rings[3][2] = {
+            {pal.color(QPalette::Button), pal.color(QPalette::Shadow)},
+            {pal.color(QPalette::Light), pal.color(QPalette::Dark)},
+            {pal.color(QPalette::Button), pal.color(QPalette::Button)},
+        };
+        const int w = width(), h = height();
+        for (int i = 0; i < m_window.frame && i < 3; ++i) {
+            p.setPen(rings[i][0]);
+            p.drawLine(i, i, w - 1 - i, i);
+            p.drawLine(i, i, i, h - 1 - i);
+            p.setPen(rings[i][1]);
+            p.drawLine(i, h - 1 - i, w - 1 - i, h - 1 - i);
+            p.drawLine(w - 1 - i, i, w - 1 - i, h - 1 - i);
+        }
+    }
+    void moveEvent(QMoveEvent* e) override { m_window.TakePosition(e->pos().x(), e->pos().y()); }
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The window stays; whether the program ends is the program's to say.
+        e->ignore();
+        m_window.owner.OnEndRequested();
+    }
+
+private:
+    Window::Impl& m_window;
+};
+
+}  // namespace
+
+// The client area: shows the surface's image and reports the mouse in twips.
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(QWidget* parent, Window::Impl& w) : QWidget(parent), m_window(w)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        m_window.surface->impl().onChanged = [this] { ScheduleFlush(); };
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, m_window.surface->impl().Rasterise());
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const QPointF at = Twips(e);
+        m_window.owner.OnMouseDown(ButtonCode(e->button()), ShiftState(e->modifiers()), float(at.x()), float(at.y()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        const QPointF at = Twips(e);
+        m_window.owner.OnMouseMove(ButtonState(e->buttons()), ShiftState(e->modifiers()), float(at.x()), float(at.y()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const QPointF at = Twips(e);
+        m_window.owner.OnMouseUp(ButtonCode(e->button()), ShiftState(e->modifiers()), float(at.x()), float(at.y()));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        // The second press of a double-click is the double-click, not another press.
+        if (e->button() == Qt::LeftButton)
+            m_window.owner.OnDblClick();
+    }
+
+private:
+    // Positions come from the pointer's place on the screen and the window's place as
+    // the program set it, so a window that follows the mouse does not jitter while the
+    // window manager catches up with its moves.
+    QPointF Twips(QMouseEvent* e) const
+    {
+        QPointF local = e->position();
+        if (m_window.frame > 0) {
+            const QPointF origin(Px(m_window.left) + m_window.frame, Px(m_window.top_) + m_window.frame);
+            local = e->globalPosition() - origin;
+        }
+        return local * double(kTwipsPerPixel);
+    }
+
+    void ScheduleFlush()
+    {
+        if (m_flushPending)
+            return;
+        m_flushPending = true;
+        QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+    }
+
+    // Repaints only when the drawing differs from what is on the screen: a face rebuilt
+    // ten times a second changes once a second.
+    void Flush()
+    {
+        m_flushPending = false;
+        const Surface::Impl& s = m_window.surface->impl();
+        if (m_shownOnce && s.baseGeneration == m_shownGeneration && s.ops == m_shownOps)
+            return;
+        m_shownOnce = true;
+        m_shownGeneration = s.baseGeneration;
+        m_shownOps = s.ops;
+        update();
+    }
+
+    Window::Impl& m_window;
+    bool m_flushPending = false;
+    bool m_shownOnce = false;
+    std::uint64_t m_shownGeneration = 0;
+    std::vector<DrawOp> m_shownOps;
+};
+
+Window::Impl::Impl(Window& window, const WindowDesign& d)
+    : owner(window), design(d), frame(d.titleBar ? 0 : 3), left(d.left), top_(d.top), height(0)
+{
+    const int cw = Px(d.clientWidth), ch = Px(d.clientHeight);
+    surface = std::make_unique<Surface>(cw, ch, ButtonFace());
+    if (d.titleBar) {
+        top = std::make_unique<FrameWidget>(*this);
+        top->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        client = new ClientWidget(top.get(), *this);
+        client->setGeometry(0, 0, cw, ch);
+        top->setFixedSize(cw, ch);
+    } else {
+        top = std::make_unique<FrameWidget>(*this);
+        top->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        client = new ClientWidget(top.get(), *this);
+        client->setGeometry(frame, frame, cw, ch);
+        top->setFixedSize(cw + 2 * frame, ch + 2 * frame);
+    }
+    height = float(top->height() * kTwipsPerPixel);
+    top->setWindowTitle(QString::fromStdString(d.caption));
+    if (d.centred) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        left = float((screen.x() + (screen.width() - top->width()) / 2) * kTwipsPerPixel);
+        top_ = float((screen.y() + (screen.height() - top->height()) / 2) * kTwipsPerPixel);
+    }
+    top->move(Px(left), Px(top_));
+}
+
+int Window::Impl::OuterWidthPixels() const { return top->width(); }
+int Window::Impl::OuterHeightPixels() const { return top->height(); }
+
+void Window::Impl::TakePosition(int xPixels, int yPixels)
+{
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    if (xPixels != Px(left))
+        left = float(xPixels * kTwipsPerPixel);
+    if (yPixels != Px(top_))
+        top_ = float(yPixels * kTwipsPerPixel);
+}
+
+void Window::Impl::SetTopmost(bool on)
+{
+    topmost = on;
+    if (top->isVisible() && x11::Available())
+        x11::ChangeState(std::uint32_t(top->winId()), x11::State::Above, on);
+    if (!on && top->isVisible())
+        top->raise();
+}
+
+void Window::Impl::BringToFront()
+{
+    if (!top->isVisible())
+        return;
+    top->raise();
+    top->activateWindow();
+}
+
+Window::Window(const WindowDesign& design) : m_impl(std::make_unique<Impl>(*this, design))
+{
+    Registry().push_back(this);
+    m_impl->handle = std::uint32_t(Registry().size());
+}
+
+Window::~Window()
+{
+    Registry()[m_impl->handle - 1] = nullptr;
+}
+
+float Window::Left() const { return m_impl->left; }
+float Window::Top() const { return m_impl->top_; }
+float Window::Width() const { return float(m_impl->OuterWidthPixels() * kTwipsPerPixel); }
+float Window::Height() const { return m_impl->height; }
+float Window::ScaleWidth() const { return m_impl->surface->ScaleWidth(); }
+float Window::ScaleHeight() const { return m_impl->surface->ScaleHeight(); }
+
+void Window::Move(float left, float top)
+{
+    m_impl->left = left;
+    m_impl->top_ = top;
+    m_impl->top->move(Px(left), Px(top));
+}
+
+void Window::SetHeight(float outerHeight)
+{
+    Impl& w = *m_impl;
+    w.height = outerHeight;
+    const int outer = Px(outerHeight);
+    const int clientHeight = std::max(1, outer - 2 * w.frame);
+    const int clientWidth = w.client->width();
+    w.top->setFixedSize(w.top->width(), outer);
+    w.client->resize(clientWidth, clientHeight);
+    w.surface->impl().Resize(clientWidth, clientHeight);
+}
+
+bool Window::Visible() const { return m_impl->top->isVisible(); }
+
+void Window::SetVisible(bool visible)
+{
+    Impl& w = *m_impl;
+    if (visible == w.top->isVisible())
+        return;
+    if (!visible) {
+        w.top->hide();
+        return;
+    }
+    if (x11::Available()) {
+        // The window manager forgets a withdrawn window's states, so they go with every map.
+        std::vector<x11::State> states{x11::State::SkipTaskbar, x11::State::SkipPager};
+        if (w.topmost)
+            states.push_back(x11::State::Above);
+        x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
+    }
+    w.top->move(Px(w.left), Px(w.top_));
+    w.top->show();
+}
+
+const std::string& Window::Caption() const { return m_impl->design.caption; }
+
+void Window::SetCaption(const std::string& caption)
+{
+    if (caption == m_impl->design.caption)
+        return;
+    m_impl->design.caption = caption;
+    m_impl->top->setWindowTitle(QString::fromStdString(caption));
+}
+
+void Window::SetFocus()
+{
+    if (!m_impl->top->isVisible())
+        return;
+    m_impl->top->activateWindow();
+    m_impl->client->setFocus();
+}
+
+void Window::SetIcon(const Picture& icon) { m_impl->top->setWindowIcon(icon.impl().icon); }
+
+std::uint32_t Window::hWnd() const { return m_impl->handle; }
+
+Surface& Window::surface() { return *m_impl->surface; }
+const Surface& Window::surface() const { return *m_impl->surface; }
+
+void Window::OnMouseDown(int, int, float, float) {}
+void Window::OnMouseMove(int, int, float, float) {}
+void Window::OnMouseUp(int, int, float, float) {}
+void Window::OnDblClick() {}
+void Window::OnEndRequested()
+{
+    // Closing the only window of a program without an unload of its own ends it.
+    if (IsStartWindow(this))
+        End();
+}
+
+Window* WindowFromHandle(std::uint32_t hWnd)
+{
+    auto& windows = Registry();
+    return hWnd >= 1 && hWnd <= windows.size() ? windows[hWnd - 1] : nullptr;
+}
+
+}  // namespace platform

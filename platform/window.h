@@ -1,0 +1,74 @@
+// Top-level windows. Geometry is in twips (32-bit floats): outer left, top, width
+// and height in screen coordinates, client width and height of the drawing surface.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/surface.h"
+#include "platform/types.h"
+
+namespace platform {
+
+// How a window looks; fixed when it is created.
+struct WindowDesign {
+    float clientWidth = 0;    // twips
+    float clientHeight = 0;   // twips
+    bool titleBar = false;    // caption with a close box only
+    bool persistentImage = true;
+    bool centred = false;     // start centred on the screen instead of at (left, top)
+    float left = 0, top = 0;  // twips
+    std::string caption;
+};
+
+class Window {
+public:
+    explicit Window(const WindowDesign& design);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    float Left() const;
+    float Top() const;
+    float Width() const;   // outer
+    float Height() const;  // outer
+    float ScaleWidth() const;   // client
+    float ScaleHeight() const;  // client
+    void Move(float left, float top);
+    void SetHeight(float outerHeight);
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+
+    const std::string& Caption() const;
+    void SetCaption(const std::string& caption);
+    void SetFocus();
+    void SetIcon(const class Picture& icon);
+
+    // The native handle that the operating-system functions take.
+    std::uint32_t hWnd() const;
+
+    Surface& surface();
+    const Surface& surface() const;
+
+    // Events; positions in twips of the client area.
+    virtual void OnMouseDown(int button, int shift, float x, float y);
+    virtual void OnMouseMove(int button, int shift, float x, float y);
+    virtual void OnMouseUp(int button, int shift, float x, float y);
+    virtual void OnDblClick();
+    // The desktop or a signal asks the program to end.
+    virtual void OnEndRequested();
+
+    struct Impl;
+    Impl& impl() { return *m_impl; }
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The window whose handle is given, or null.
+Window* WindowFromHandle(std::uint32_t hWnd);
+
+}  // namespace platform

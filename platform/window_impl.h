@@ -1,0 +1,38 @@
+// Internal: the toolkit's side of a window.
+#pragma once
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/window.h"
+
+namespace platform {
+
+
+
+struct Window::Impl {
+    Window& owner;
+    WindowDesign design;
+    int frame;  // pixels of our own dialog frame on each side; 0 when the window manager draws one
+    std::unique_ptr<QWidget> top;
+    QWidget* client = nullptr;  // the client area, parent of the controls
+    std::unique_ptr<Surface> surface;
+    float left, top_, height;  // twips, as last set (the pixel position may round them)
+    bool topmost = false;
+    std::uint32_t handle = 0;
+
+    Impl(Window& window, const WindowDesign& d);
+    QWidget* widget() const { return top.get(); }
+    int OuterWidthPixels() const;
+    int OuterHeightPixels() const;
+    // Puts the window into or out of the always-on-top band without moving or showing it;
+    // a hidden window takes the band with it when it is shown.
+    void SetTopmost(bool on);
+    // Brings the window in front of the other normal windows and activates it.
+    void BringToFront();
+    // The window manager moved the window: take its position unless a drag is under way.
+    void TakePosition(int xPixels, int yPixels);
+};
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include "platform/x11.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace platform::x11 {
+namespace {
+
+xcb_connection_t* Connection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    auto cookie = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+const char* StateName(State s)
+{
+    switch (s) {
+    case State::SkipTaskbar: return "_NET_WM_STATE_SKIP_TASKBAR";
+    case State::SkipPager: return "_NET_WM_STATE_SKIP_PAGER";
+    case State::Above: return "_NET_WM_STATE_ABOVE";
+    }
+    return "";
+}
+
+void SendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::uint32_t d0,
+                std::uint32_t d1 = 0, std::uint32_t d2 = 0)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    event.data.data32[0] = d0;
+    event.data.data32[1] = d1;
+    event.data.data32[2] = d2;
+    event.data.data32[3] = 1;  // the request comes from an ordinary application
+    xcb_send_event(c, 0, Root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+}  // namespace
+
+bool Available()
+{
+    return Connection() != nullptr;
+}
+
+void SetInitialStates(std::uint32_t window, const std::vector<State>& states)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    std::vector<xcb_atom_t> atoms;
+    for (State s : states)
+        atoms.push_back(Atom(c, StateName(s)));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        std::uint32_t(atoms.size()), atoms.data());
+}
+
+void ChangeState(std::uint32_t window, State state, bool add)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    SendToRoot(c, window, Atom(c, "_NET_WM_STATE"), add ? 1 : 0, Atom(c, StateName(state)));
+    xcb_flush(c);
+}
+
+void IconifyAllExcept(const std::vector<std::uint32_t>& keep)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    auto cookie = xcb_get_property(c, 0, Root(c), Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32)
+        return;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    const xcb_atom_t changeState = Atom(c, "WM_CHANGE_STATE");
+    constexpr std::uint32_t kIconicState = 3;
+    for (int i = 0; i < count; ++i)
+        if (std::find(keep.begin(), keep.end(), windows[i]) == keep.end())
+            SendToRoot(c, windows[i], changeState, kIconicState);
+    xcb_flush(c);
+}
+
+void Flush()
+{
+    if (xcb_connection_t* c = Connection())
+        xcb_flush(c);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,23 @@
+// Internal: the few X11 and EWMH requests that the toolkit does not make for us.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace platform::x11 {
+
+// Whether the program runs on an X server (not Qt's offscreen platform or Wayland).
+bool Available();
+
+// _NET_WM_STATE atoms we set ourselves.
+enum class State { SkipTaskbar, SkipPager, Above };
+
+// Before a window is mapped: the states it should get from the window manager.
+void SetInitialStates(std::uint32_t window, const std::vector<State>& states);
+// On a mapped window: asks the window manager to add or remove one state.
+void ChangeState(std::uint32_t window, State state, bool add);
+// Asks the window manager to iconify every client window except the given ones.
+void IconifyAllExcept(const std::vector<std::uint32_t>& keep);
+// Sends what is queued to the server.
+void Flush();
+
+}  // namespace platform::x11

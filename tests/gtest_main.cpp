@@ -1,0 +1,15 @@
+// Every test program starts the toolkit once, on Qt's offscreen platform unless the
+// environment names another.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/seams.h"
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::seams::StartToolkit(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
