@@ -1,0 +1,341 @@
+"""End-to-end harness: a real X server (Xvfb) with a window manager that has a
+system tray (icewm), the built programs copied into a private folder per test,
+and the means to act on them as a person would (xdotool) and to read what the
+screen shows (xprop, xwininfo, xwd).
+
+Every helper polls for its condition; nothing sleeps a fixed time in place of a
+check.
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+BIN_DIR = None          # folder of the built programs, from --bin
+SCREENSHOTS = os.environ.get("E2E_SCREENSHOTS", "")
+
+
+def wait_until(check, timeout=10.0, what="condition", interval=0.02):
+    """Polls check() until it returns something truthy; returns that value."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            last = check()
+        except (subprocess.CalledProcessError, ValueError, IndexError, KeyError):
+            last = None
+        if last:
+            return last
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for %s (last: %r)" % (what, last))
+        time.sleep(interval)
+
+
+class Image:
+    """A screen capture: pixels as (r, g, b) tuples."""
+
+    def __init__(self, width, height, rows):
+        self.width, self.height, self.rows = width, height, rows
+
+    def pixel(self, x, y):
+        row = self.rows[y]
+        i = 3 * x
+        return (row[i], row[i + 1], row[i + 2])
+
+    def crop(self, x, y, w, h):
+        return Image(w, h, [bytes(self.rows[y + j][3 * x:3 * (x + w)]) for j in range(h)])
+
+    def region_colours(self, x, y, w, h):
+        """The set of colours in a rectangle."""
+        return {self.pixel(x + i, y + j) for j in range(h) for i in range(w)}
+
+    def save_png(self, path):
+        raw = b"".join(b"\x00" + bytes(r) for r in self.rows)
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        png = b"\x89PNG\r\n\x1a\n"
+        png += chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(raw, 9))
+        png += chunk(b"IEND", b"")
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+def parse_xwd(data):
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _, _, depth, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
+    ncolors = fields[19]
+    offset = header_size + 12 * ncolors
+    if bits_per_pixel not in (24, 32):
+        raise ValueError("unsupported xwd depth %d/%d" % (depth, bits_per_pixel))
+    step = bits_per_pixel // 8
+    little = byte_order == 0
+
+    def shift(mask):
+        return (mask & -mask).bit_length() - 1
+
+    rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
+    rows = []
+    for y in range(height):
+        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + step * width]
+        row = bytearray(3 * width)
+        for x in range(width):
+            v = int.from_bytes(line[step * x:step * x + step], "little" if little else "big")
+            row[3 * x] = (v >> rs) & 0xFF
+            row[3 * x + 1] = (v >> gs) & 0xFF
+            row[3 * x + 2] = (v >> bs) & 0xFF
+        rows.append(bytes(row))
+    return Image(width, height, rows)
+
+
+class Program:
+    """A started program."""
+
+    def __init__(self, desktop, popen, folder):
+        self.desktop, self.popen, self.folder = desktop, popen, folder
+
+    @property
+    def pid(self):
+        return self.popen.pid
+
+    def windows(self, visible=True, name=None):
+        """Window ids of this process's top-level windows (client windows)."""
+        args = ["search"]
+        if visible:
+            args.append("--onlyvisible")
+        args += ["--pid", str(self.pid)]
+        if name is not None:
+            args += ["--name", name]
+        out = self.desktop.run_tool("xdotool", *args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, width=None, height=None, timeout=10.0, name=None):
+        """The first visible window of the process with the given outer size."""
+        def find():
+            for w in self.windows(name=name):
+                g = self.desktop.geometry(w)
+                if (width is None or g[2] == width) and (height is None or g[3] == height):
+                    return w
+            return None
+        return wait_until(find, timeout, "a %sx%s window of pid %d" % (width, height, self.pid))
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def wait_exit(self, timeout=10.0):
+        return wait_until(lambda: self.popen.poll() is not None, timeout, "pid %d to end" % self.pid) and \
+            self.popen.returncode
+
+    def stop(self):
+        if self.running():
+            self.popen.kill()
+            self.popen.wait(5)
+
+
+class Desktop:
+    """Xvfb with icewm; one per test case."""
+
+    def __init__(self, width=1024, height=768):
+        self.width, self.height = width, height
+        self.tmp = tempfile.mkdtemp(prefix="tokibako-e2e-")
+        self.runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.programs = []
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as r:
+            while not number.endswith(b"\n"):
+                c = r.read(1)
+                if not c:
+                    break
+                number += c
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime,
+                        LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ=os.environ.get("TZ", "Asia/Tokyo"))
+        for k in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SESSION_MANAGER"):
+            self.env.pop(k, None)
+        home = os.path.join(self.tmp, "home")
+        os.mkdir(home)
+        self.env["HOME"] = home
+        self.wm = subprocess.Popen(["icewm"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run_tool(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), 20, "icewm to start")
+        wait_until(lambda: "SystemTray" in self.run_tool("xwininfo", "-root", "-tree", check=False),
+                   20, "icewm's system tray")
+
+    # ---- programs -------------------------------------------------------
+    def program_folder(self, name="bin"):
+        """A private copy of the built programs; the settings file lives beside them."""
+        folder = os.path.join(self.tmp, name)
+        if not os.path.isdir(folder):
+            os.mkdir(folder)
+            for exe in ("tokibako", "@kei"):
+                src = os.path.join(BIN_DIR, exe)
+                if os.path.exists(src):
+                    shutil.copy2(src, folder)
+        return folder
+
+    def start(self, exe="tokibako", folder=None, cwd=None, extra_env=None):
+        folder = folder or self.program_folder()
+        env = dict(self.env, **(extra_env or {}))
+        log = open(os.path.join(self.tmp, "%s-%d.log" % (exe, len(self.programs))), "wb")
+        popen = subprocess.Popen([os.path.join(folder, exe)], env=env, cwd=cwd or self.tmp,
+                                 stdout=log, stderr=log)
+        log.close()
+        program = Program(self, popen, folder)
+        self.programs.append(program)
+        return program
+
+    def start_clock(self, folder=None):
+        """Starts tokibako and waits for its 124 x 86 clock window."""
+        program = self.start("tokibako", folder)
+        window = program.wait_window(124, 86)
+        return program, window
+
+    # ---- reading the screen --------------------------------------------
+    def run_tool(self, *args, check=True, input=None):
+        result = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                input=input, timeout=30)
+        if check and result.returncode != 0:
+            raise subprocess.CalledProcessError(result.returncode, args, result.stdout, result.stderr)
+        return result.stdout.decode("utf-8", "replace")
+
+    def geometry(self, window):
+        """Absolute x, y and outer width, height of a window."""
+        out = self.run_tool("xwininfo", "-id", str(window))
+        def field(label):
+            return int(re.search(label + r":\s+(-?\d+)", out).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+
+    def is_viewable(self, window):
+        out = self.run_tool("xwininfo", "-id", str(window), check=False)
+        return "IsViewable" in out
+
+    def prop(self, window, name):
+        """The text of one property as xprop prints it ('' when absent)."""
+        out = self.run_tool("xprop", "-id", str(window), name, check=False)
+        return out.split("=", 1)[1].strip() if "=" in out else ""
+
+    def wm_state(self, window):
+        """The atoms of _NET_WM_STATE."""
+        return {a.strip() for a in self.prop(window, "_NET_WM_STATE").split(",") if a.strip()}
+
+    def wm_name(self, window):
+        value = self.prop(window, "_NET_WM_NAME")
+        return value[1:-1] if value.startswith('"') else value
+
+    def client_list(self):
+        out = self.run_tool("xprop", "-root", "_NET_CLIENT_LIST", check=False)
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+    def capture(self, window=None):
+        """The screen (or a window) as an Image."""
+        args = ["xwd", "-silent"] + (["-id", str(window)] if window else ["-root"])
+        data = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, check=True, timeout=30).stdout
+        return parse_xwd(data)
+
+    def screenshot(self, name, x, y, w, h, scale=1):
+        """Saves a part of the screen as docs/<name>.png (when screenshots are wanted)."""
+        if not SCREENSHOTS:
+            return None
+        image = self.capture().crop(x, y, w, h)
+        if scale > 1:
+            rows = []
+            for r in image.rows:
+                wide = b"".join(r[3 * i:3 * i + 3] * scale for i in range(w))
+                rows.extend([wide] * scale)
+            image = Image(w * scale, h * scale, rows)
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        path = os.path.join(SCREENSHOTS, name + ".png")
+        image.save_png(path)
+        return path
+
+    # ---- acting as a person --------------------------------------------
+    def xdotool(self, *args):
+        return self.run_tool("xdotool", *[str(a) for a in args])
+
+    def move_mouse(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.move_mouse(x, y)
+        args = ["click"] + (["--repeat", repeat, "--delay", 80] if repeat > 1 else []) + [button]
+        self.xdotool(*args)
+
+    def double_click(self, x, y, button=1):
+        self.click(x, y, button, repeat=2)
+
+    def press(self, x, y, button=1):
+        self.move_mouse(x, y)
+        self.xdotool("mousedown", button)
+
+    def release(self, button=1):
+        self.xdotool("mouseup", button)
+
+    def drag(self, x0, y0, x1, y1, steps=10):
+        """Presses at (x0, y0), moves in steps to (x1, y1) and releases there."""
+        self.press(x0, y0)
+        for i in range(1, steps + 1):
+            self.xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+        self.move_mouse(x1, y1)
+        self.release()
+
+    def key(self, *names):
+        for name in names:
+            self.xdotool("key", name)
+
+    # ---- the end ----------------------------------------------------------
+    def close(self):
+        for p in self.programs:
+            p.stop()
+        for proc in (self.wm, self.xvfb):
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class DesktopTest(unittest.TestCase):
+    """A test case with a fresh desktop per test."""
+
+    def setUp(self):
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+
+
+def settings_bytes(left=0, top=0, on_top=0, time12=0, time_hidden=0, date=-1, uptime=-1, beat=-1,
+                   reserved=0, background=-1, creature=0, analogue=0, initialised=-1, info=0, page=0):
+    """A 29-byte settings record, little-endian."""
+    return struct.pack("<hhhhhhhhHhhhhhB", left, top, on_top, time12, time_hidden, date, uptime, beat,
+                       reserved, background, creature, analogue, initialised, info, page)
+
+
+def main():
+    global BIN_DIR
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    args, rest = parser.parse_known_args()
+    BIN_DIR = os.path.abspath(args.bin)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
