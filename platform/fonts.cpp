@@ -1,5 +1,6 @@
 #include "platform/fonts.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 
 #include <cmath>
@@ -49,7 +50,10 @@ const Resolved& Resolve(const Key& key)
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     font.setHintingPreference(QFont::PreferFullHinting);
     // The windows use a handful of fonts, so nothing is ever evicted (and references stay valid).
-    cache.emplace_back(key, Resolved{font, QFontMetrics(font)});
+    const QFontMetricsF exact(font);
+    const bool emLines = key.name == kGothic || key.name == kPGothic;
+    const int lineHeight = emLines ? key.pixelSize : int(std::lround(exact.ascent() + exact.descent()));
+    cache.emplace_back(key, Resolved{font, QFontMetrics(font), lineHeight, int(std::lround(exact.ascent()))});
     return cache.back().second;
 }
 

@@ -23,6 +23,10 @@ int PixelSizeForPoints(float points);
 struct Resolved {
     QFont font;
     QFontMetrics metrics;
+    // The Japanese screen fonts these stand in for are exactly one em high per line; the
+    // IPA fonts' larger descent would make 7 lines of the info window overrun its scroll bar.
+    int lineHeight;
+    int ascent;
 };
 const Resolved& Resolve(const Key& key);
 

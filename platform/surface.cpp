@@ -47,7 +47,7 @@ struct OpPainter {
         const auto& font = fonts::Resolve(op.font);
         painter.setFont(font.font);
         painter.setPen(ToQColor(op.colour));
-        painter.drawText(op.x, op.y + font.metrics.ascent(), fonts::MapText(op.font, op.text));
+        painter.drawText(op.x, op.y + font.ascent, fonts::MapText(op.font, op.text));
     }
     void operator()(const LineOp& op) const
     {
@@ -59,7 +59,7 @@ struct OpPainter {
     }
     void operator()(const BoxOp& op) const
     {
-        painter.fillRect(QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1)), ToQColor(op.colour));
+        painter.fillRect(op.x0, op.y0, op.x1 - op.x0 + 1, op.y1 - op.y0 + 1, ToQColor(op.colour));
     }
     void operator()(const PictureOp& op) const
     {
@@ -175,7 +175,7 @@ void Surface::Print(const std::string& text)
 {
     Impl& s = *m_impl;
     const fonts::Key key = s.FontKey();
-    const float lineHeight = float(fonts::Resolve(key).metrics.height() * kTwipsPerPixel);
+    const float lineHeight = float(fonts::Resolve(key).lineHeight * kTwipsPerPixel);
     for (const std::string& line : SplitLines(text)) {
         if (!line.empty())
             s.Append(TextOp{key, s.fore, Px(s.penX), Px(s.penY), line});
@@ -194,7 +194,10 @@ void Surface::Line(float x, float y)
 
 void Surface::FilledBox(float x, float y, float width, float height, Colour colour)
 {
-    m_impl->Append(BoxOp{colour, Px(x), Px(y), Px(x + width), Px(y + height)});
+    // The box covers the pixels from its start up to, not including, its far corner, so
+    // it is as wide as it is said to be: 750 twips are 50 pixels, and a box of no width
+    // draws nothing.
+    m_impl->Append(BoxOp{colour, Px(x), Px(y), Px(x + width) - 1, Px(y + height) - 1});
 }
 
 void Surface::PaintPicture(const Picture& picture, float x, float y)
@@ -221,7 +224,7 @@ float Surface::TextWidth(const std::string& text) const
 float Surface::TextHeight(const std::string& text) const
 {
     const int lines = int(SplitLines(text).size());
-    return float(lines * fonts::Resolve(m_impl->FontKey()).metrics.height() * kTwipsPerPixel);
+    return float(lines * fonts::Resolve(m_impl->FontKey()).lineHeight * kTwipsPerPixel);
 }
 
 float Surface::ScaleWidth() const { return float(m_impl->width * kTwipsPerPixel); }

@@ -46,7 +46,8 @@ public:
     void Print(const std::string& text);
     // A line from the pen to (x, y) in the fore colour; the pen moves there.
     void Line(float x, float y);
-    // A rectangle from (x, y) to (x + width, y + height), outlined and filled in one colour.
+    // A rectangle from (x, y) to (x + width, y + height), outlined and filled in one colour;
+    // its far edges are not part of it, so a box of no width or height draws nothing.
     void FilledBox(float x, float y, float width, float height, Colour colour);
     // The whole picture at its natural size with its top-left corner at (x, y).
     void PaintPicture(const Picture& picture, float x, float y);
