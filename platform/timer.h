@@ -8,7 +8,11 @@ namespace platform {
 
 class Timer {
 public:
-    Timer(int intervalMs, std::function<void()> tick);
+    // When the ticks fall: on the marks of the wall clock, the first at the next mark; or
+    // every interval counted from when the timer is enabled, the first one interval later.
+    enum class Phase { OnTheClock, FromStart };
+
+    Timer(int intervalMs, std::function<void()> tick, Phase phase = Phase::OnTheClock);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;

@@ -84,7 +84,11 @@ protected:
             p.drawLine(w - 1 - i, i, w - 1 - i, h - 1 - i);
         }
     }
-    void moveEvent(QMoveEvent* e) override { m_window.TakePosition(e->pos().x(), e->pos().y()); }
+    void moveEvent(QMoveEvent* e) override
+    {
+        m_window.TakePosition(e->pos().x(), e->pos().y());
+        CentreWithFrame();
+    }
     void closeEvent(QCloseEvent* e) override
     {
         // The window stays; whether the program ends is the program's to say.
@@ -93,7 +97,26 @@ protected:
     }
 
 private:
+    // A centred window stands centred with the window manager's frame around it; the
+    // frame's size is known only once the window has been mapped, so it moves once then.
+    void CentreWithFrame()
+    {
+        if (!m_window.design.centred || m_centredWithFrame || !isVisible())
+            return;
+        const QRect outer = frameGeometry();
+        if (outer.size() == size())
+            return;  // no frame (yet)
+        m_centredWithFrame = true;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const int x = screen.x() + (screen.width() - outer.width()) / 2;
+        const int y = screen.y() + (screen.height() - outer.height()) / 2;
+        m_window.left = float(x * kTwipsPerPixel);
+        m_window.top_ = float(y * kTwipsPerPixel);
+        move(x, y);
+    }
+
     Window::Impl& m_window;
+    bool m_centredWithFrame = false;
 };
 
 }  // namespace
@@ -112,7 +135,16 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.drawImage(0, 0, m_window.surface->impl().Rasterise());
+        Surface::Impl& s = m_window.surface->impl();
+        if (m_window.design.persistentImage || m_drawingPending) {
+            p.drawImage(0, 0, s.Rasterise());
+        } else {
+            // Without a persistent image, a window uncovered or shown again is blank until
+            // the program draws again; the drawing then has to reach the screen anew.
+            p.fillRect(rect(), QColor(RedOf(s.back), GreenOf(s.back), BlueOf(s.back)));
+            m_shownOnce = false;
+        }
+        m_drawingPending = false;
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -169,11 +201,13 @@ private:
         m_shownOnce = true;
         m_shownGeneration = s.baseGeneration;
         m_shownOps = s.ops;
+        m_drawingPending = true;
         update();
     }
 
     Window::Impl& m_window;
     bool m_flushPending = false;
+    bool m_drawingPending = false;  // the next paint shows the drawing, also without a persistent image
     bool m_shownOnce = false;
     std::uint64_t m_shownGeneration = 0;
     std::vector<DrawOp> m_shownOps;
@@ -291,6 +325,8 @@ void Window::SetVisible(bool visible)
         if (w.topmost)
             states.push_back(x11::State::Above);
         x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
+        if (w.design.titleBar)
+            x11::SetCloseBoxOnly(std::uint32_t(w.top->winId()));
     }
     w.top->move(Px(w.left), Px(w.top_));
     w.top->show();

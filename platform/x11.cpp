@@ -79,6 +79,20 @@ void SetInitialStates(std::uint32_t window, const std::vector<State>& states)
                         std::uint32_t(atoms.size()), atoms.data());
 }
 
+void SetCloseBoxOnly(std::uint32_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    // The Motif hints: flags, functions, decorations, input mode, status.
+    constexpr std::uint32_t kFunctionsAndDecorations = 1 | 2;
+    constexpr std::uint32_t kMoveAndClose = 4 | 32;
+    constexpr std::uint32_t kBorderAndTitle = 2 | 8;
+    const std::uint32_t hints[5] = {kFunctionsAndDecorations, kMoveAndClose, kBorderAndTitle, 0, 0};
+    const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, hints);
+}
+
 void ChangeState(std::uint32_t window, State state, bool add)
 {
     xcb_connection_t* c = Connection();

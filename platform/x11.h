@@ -13,6 +13,9 @@ enum class State { SkipTaskbar, SkipPager, Above };
 
 // Before a window is mapped: the states it should get from the window manager.
 void SetInitialStates(std::uint32_t window, const std::vector<State>& states);
+// Before a window is mapped: asks for a title bar with a close box only, a plain border
+// and no resizing, minimising or maximising (the toolkit always offers resizing).
+void SetCloseBoxOnly(std::uint32_t window);
 // On a mapped window: asks the window manager to add or remove one state.
 void ChangeState(std::uint32_t window, State state, bool add);
 // Asks the window manager to iconify every client window except the given ones.
