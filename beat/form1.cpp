@@ -1,2 +1,71 @@
-// The companion program's window (placeholder until it lands).
-namespace kei {}
+// The companion's window: its design and its tick.
+#include "beat/form1.h"
+
+#include "clock/beat_text.h"
+#include "platform/datetime.h"
+#include "platform/types.h"
+
+namespace kei {
+
+namespace {
+platform::WindowDesign KeiDesign()
+{
+    platform::WindowDesign d;
+    d.caption = "@kei!!";
+    d.titleBar = true;
+    // The tick draws straight to the window; nothing keeps the picture.
+    d.persistentImage = false;
+    d.centred = true;
+    // Less than a line of the font high: only the top of the time of day shows.
+    d.clientWidth = 840;
+    d.clientHeight = 135;
+    return d;
+}
+}  // namespace
+
+const std::vector<std::string>& IconRows()
+{
+    static const std::vector<std::string> rows = {
+        "KKKKKKKKKKKKKKKK",
+        "KWWWWWWWWWWWWWWK",
+        "KWWKKKWWWWKKKWWK",
+        "KWKWWWWWWWWWWKWK",
+        "KWWWWWWWWWWWWWWK",
+        "KWWWWWWWKWWWWWWK",
+        "KWKKKKWWWWKKKWWK",
+        "KWKWKWKWKWKWWKWK",
+        "KWKWKWKWKWKWWKWK",
+        "KWKWKWKWKWKWWKWK",
+        "KWWWWWWWWWWWWWWK",
+        "KWWWKWWWWWWKWWWK",
+        "KWWKKKWWWWKKKWWK",
+        "KWWWWWKKKKWWWWWK",
+        "KWWWWWWWWWWWWWWK",
+        "KKKKKKKKKKKKKKKK",
+    };
+    return rows;
+}
+
+// The ticks count from the start, so "@kei!!" stands for the first quarter second.
+Form1::Form1()
+    : platform::Window(KeiDesign()),
+      icon(IconRows(), {{'W', platform::RGB(255, 255, 255)}, {'K', platform::RGB(0, 0, 0)}}),
+      Timer1(250, [this] { Timer1_Timer(); }, platform::Timer::Phase::FromStart)
+{
+    SetIcon(icon);
+    platform::Surface& s = surface();
+    s.SetFontName("ＭＳ ゴシック");
+    s.SetFontSize(8.25f);
+    s.SetFontBold(true);
+}
+
+void Form1::Timer1_Timer()
+{
+    platform::Surface& s = surface();
+    s.Cls();
+    const platform::DateTime now = platform::Now();
+    s.Print(platform::TimeText(now.hour, now.minute, now.second));
+    SetCaption(tokibako::BeatText());
+}
+
+}  // namespace kei

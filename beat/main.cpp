@@ -1,1 +1,14 @@
-int main() { return 0; }
+#include "beat/form1.h"
+#include "platform/app.h"
+
+int main(int argc, char** argv)
+{
+    const platform::ProgramIdentity identity{"@kei", 1, 0};
+    return platform::Run(argc, argv, identity, [] {
+        // The window lives as long as the program; closing it ends the program.
+        auto* form = new kei::Form1;
+        platform::SetStartWindow(form);
+        form->Show();
+        form->Timer1.SetEnabled(true);
+    });
+}

@@ -1,0 +1,27 @@
+// The companion's one window: the Internet time in its caption, renewed four times
+// a second, and the time of day on its tiny surface.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+
+namespace kei {
+
+// The window icon, 16 x 16, W white and K black.
+const std::vector<std::string>& IconRows();
+
+class Form1 : public platform::Window {
+public:
+    Form1();
+
+    // Events.
+    void Timer1_Timer();
+
+    const platform::Picture icon;
+    platform::Timer Timer1;
+};
+
+}  // namespace kei
