@@ -50,6 +50,16 @@ const Resolved& Resolve(const Key& key)
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     font.setHintingPreference(QFont::PreferFullHinting);
     // The windows use a handful of fonts, so nothing is ever evicted (and references stay valid).
+    if (key.bold && key.name == kGothic) {
+        // A monospaced screen font keeps its cell when emboldened, as the screen fonts it
+        // stands in for do; otherwise "D 2000/12/03(Sun)" no longer fits across the face.
+        QFont regular = font;
+        regular.setBold(false);
+        const int widening = QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) -
+                             QFontMetrics(regular).horizontalAdvance(QLatin1Char('0'));
+        if (widening > 0)
+            font.setLetterSpacing(QFont::AbsoluteSpacing, -widening);
+    }
     const QFontMetricsF exact(font);
     const bool emLines = key.name == kGothic || key.name == kPGothic;
     const int lineHeight = emLines ? key.pixelSize : int(std::lround(exact.ascent() + exact.descent()));

@@ -119,6 +119,16 @@ TEST_F(FaceTest, BoldTextHasMoreInkThanPlain)
     EXPECT_GT(bold, Count(kBlack, kTimeRow, kTimeRow + kLine));
 }
 
+TEST_F(FaceTest, TheLongestDateLineFitsAcrossTheFace)
+{
+    form->menuDate.SetChecked(true);
+    form->Timer1_Timer();
+    // The bold readout font keeps the monospaced cell of the regular one.
+    platform::Surface& s = form->surface();
+    EXPECT_LE(120 + s.TextWidth(DateLine(2000, 12, 3)), form->ScaleWidth());
+    EXPECT_GT(Count(kBlack, kDateRow, kDateRow + kLine, 104, 118), 0) << "the closing parenthesis";
+}
+
 TEST_F(FaceTest, AHiddenLineLeavesItsBandEmptyAndTheOthersStay)
 {
     form->menuTime24.SetChecked(true);
