@@ -17,6 +17,8 @@ struct State {
     std::optional<platform::MEMORYSTATUS> memoryStatus;
     bool windowPosRecorded = false;
     std::vector<WindowPosCall> windowPosCalls;
+    bool notifyIconRecorded = false;
+    std::vector<NotifyIconCall> notifyIconCalls;
     bool programStartsCaptured = false;
     std::vector<std::string> programStarts;
     bool minimizeAllCaptured = false;
@@ -44,6 +46,8 @@ std::vector<std::string>& PopupMenus() { return state().popupMenus; }
 void SetMemoryStatus(std::optional<platform::MEMORYSTATUS> status) { state().memoryStatus = status; }
 void RecordWindowPos(bool on) { state().windowPosRecorded = on; state().windowPosCalls.clear(); }
 std::vector<WindowPosCall>& WindowPosCalls() { return state().windowPosCalls; }
+void RecordNotifyIcon(bool on) { state().notifyIconRecorded = on; state().notifyIconCalls.clear(); }
+std::vector<NotifyIconCall>& NotifyIconCalls() { return state().notifyIconCalls; }
 void CaptureProgramStarts(bool on) { state().programStartsCaptured = on; state().programStarts.clear(); }
 std::vector<std::string>& ProgramStarts() { return state().programStarts; }
 void CaptureMinimizeAll(bool on) { state().minimizeAllCaptured = on; state().minimizeAllCount = 0; }
@@ -62,6 +66,7 @@ bool MessageBoxesCaptured() { return state().messageBoxesCaptured; }
 bool PopupMenusCaptured() { return state().popupMenusCaptured; }
 const std::optional<platform::MEMORYSTATUS>& MemoryStatus() { return state().memoryStatus; }
 bool WindowPosRecorded() { return state().windowPosRecorded; }
+bool NotifyIconRecorded() { return state().notifyIconRecorded; }
 bool ProgramStartsCaptured() { return state().programStartsCaptured; }
 bool MinimizeAllCaptured() { return state().minimizeAllCaptured; }
 void CountMinimizeAll() { ++state().minimizeAllCount; }

@@ -1,6 +1,7 @@
 // Test seams: what tests put in place of the machine's clock, counters, dialogs and
 // desktop. The programs never touch these; nothing here is set outside tests.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -55,6 +56,24 @@ struct WindowPosCall {
 void RecordWindowPos(bool on);
 std::vector<WindowPosCall>& WindowPosCalls();
 
+// Notification-area icons: while recorded, every Shell_NotifyIconA call is kept here
+// with the record's bytes as the layer read them; the calls still take effect.
+struct NotifyIconCall {
+    std::uint32_t message = 0;
+    std::array<std::uint8_t, 89> record{};
+};
+void RecordNotifyIcon(bool on);
+std::vector<NotifyIconCall>& NotifyIconCalls();
+// What the notification area shows for an icon, or nothing when it has none.
+struct NotifyIconShown {
+    std::string tip;
+    std::uint32_t hIcon = 0;
+};
+std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t uID);
+// A click on that icon as the desktop reports it.
+enum class TrayClick { Click, DoubleClick, RightClick };
+void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click);
+
 // Programs started: while captured the paths are kept and nothing starts.
 void CaptureProgramStarts(bool on);
 std::vector<std::string>& ProgramStarts();
@@ -82,6 +101,7 @@ bool MessageBoxesCaptured();
 bool PopupMenusCaptured();
 const std::optional<platform::MEMORYSTATUS>& MemoryStatus();
 bool WindowPosRecorded();
+bool NotifyIconRecorded();
 bool ProgramStartsCaptured();
 bool MinimizeAllCaptured();
 void CountMinimizeAll();

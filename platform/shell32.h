@@ -1,6 +1,7 @@
 // The notification-area icon, driven by the record the program keeps for it.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -24,7 +25,14 @@ struct NOTIFYICONDATA {
     std::array<std::uint8_t, 65> szTip{};
 };
 
+// The record as the shell reads it: its fields little-endian at fixed offsets, then szTip.
+constexpr std::size_t kNotifyIconDataBytes = 24 + 65;
+std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data);
+
 // Adds, modifies or deletes the icon that the record describes; non-zero on success.
+// The icon's clicks reach the window hWnd as its mouse-move event when uCallbackMessage
+// is WM_MOUSEMOVE: x is the mouse message in twips, y is 0. Without a notification
+// area on the desktop the icon waits and shows up when one starts.
 std::int32_t Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATA& data);
 
 }  // namespace platform

@@ -11,7 +11,18 @@ constexpr std::uint32_t SWP_NOMOVE = 2;
 constexpr std::uint32_t KEYEVENTF_KEYUP = 2;
 constexpr std::uint8_t VK_LWIN = 0x5B;
 
-// Puts the window into (HWND_TOPMOST) or out of (HWND_NOTOPMOST) the always-on-top band.
+// Mouse messages, as a notification-area icon reports its clicks.
+constexpr std::uint32_t WM_MOUSEMOVE = 0x200;
+constexpr std::uint32_t WM_LBUTTONDOWN = 0x201;
+constexpr std::uint32_t WM_LBUTTONUP = 0x202;
+constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x203;
+constexpr std::uint32_t WM_RBUTTONDOWN = 0x204;
+constexpr std::uint32_t WM_RBUTTONUP = 0x205;
+constexpr std::uint32_t WM_MBUTTONUP = 0x208;
+
+// Puts the window into (HWND_TOPMOST) or out of (HWND_NOTOPMOST) the always-on-top band;
+// leaving it raises the window above the normal ones. A hidden window keeps the choice
+// until it is shown. The window is never moved or resized here.
 std::int32_t SetWindowPos(std::uint32_t hWnd, std::int32_t hWndInsertAfter, int x, int y, int cx, int cy,
                           std::uint32_t flags);
 // Activates the window and brings it to the front.
