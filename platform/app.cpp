@@ -67,8 +67,7 @@ void InstallEndHandlers(QApplication& app)
             sigaction(sig, &action, nullptr);
     }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) { RequestEnd(); });
-    // When the X server goes away the toolkit leaves through exit(); the ending runs then.
-    std::atexit([] { RequestEnd(); });
+    x11::WatchForServerLoss(RequestEnd);
 }
 
 // The per-user folder for the instance lock: the session's runtime directory, or a

@@ -1,10 +1,14 @@
 #include "platform/x11.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -120,6 +124,24 @@ void IconifyAllExcept(const std::vector<std::uint32_t>& keep)
         if (std::find(keep.begin(), keep.end(), windows[i]) == keep.end())
             SendToRoot(c, windows[i], changeState, kIconicState);
     xcb_flush(c);
+}
+
+void WatchForServerLoss(void (*onLoss)())
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const int fd = xcb_get_file_descriptor(c);
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, qGuiApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [notifier, fd, onLoss] {
+        // Readable with nothing to read is the server's end of the connection.
+        char byte;
+        const ssize_t n = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+            notifier->setEnabled(false);
+            onLoss();
+        }
+    });
 }
 
 void Flush()

@@ -22,5 +22,8 @@ void ChangeState(std::uint32_t window, State state, bool add);
 void IconifyAllExcept(const std::vector<std::uint32_t>& keep);
 // Sends what is queued to the server.
 void Flush();
+// Calls back on the window thread when the X server goes away (the end of the session),
+// before the toolkit notices and leaves through exit(), where nothing is safe to run.
+void WatchForServerLoss(void (*onLoss)());
 
 }  // namespace platform::x11

@@ -60,6 +60,12 @@ class ClockWindowTest(harness.DesktopTest):
         settings = os.path.join(program.folder, "tokib.dat")
         self.assertEqual(os.path.getsize(settings), 29)
 
+    def test_end_of_the_x_session_ends_through_the_unload_event(self):
+        program, _ = self.desktop.start_clock()
+        self.desktop.xvfb.terminate()
+        self.assertEqual(program.wait_exit(10), 0)
+        self.assertEqual(os.path.getsize(os.path.join(program.folder, "tokib.dat")), 29)
+
 
 if __name__ == "__main__":
     harness.main()
