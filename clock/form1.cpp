@@ -54,8 +54,6 @@ Form1::Form1()
     WireMenuCommands();
 }
 
-Form1::~Form1() = default;
-
 void Form1::Form_Load()
 {
     platform::Randomize();

@@ -10,6 +10,7 @@
 
 #include "platform/datetime.h"
 #include "platform/memory.h"
+#include "platform/scrollbar.h"
 
 namespace platform::seams {
 
@@ -45,6 +46,14 @@ std::vector<std::string>& PopupMenus();
 
 // Memory status given instead of the machine's.
 void SetMemoryStatus(std::optional<platform::MEMORYSTATUS> status);
+
+// Where a part of a scroll bar lies for the mouse (SendMouse): its centre, in twips of
+// the client area of the bar's window.
+enum class ScrollBarPart { LeftArrow, RightArrow, LeftTrough, RightTrough, Thumb };
+struct TwipPoint {
+    float x = 0, y = 0;
+};
+TwipPoint ScrollBarPartCentre(platform::HScrollBar& bar, ScrollBarPart part);
 
 // SetWindowPos calls: while recorded they are kept here and not applied.
 struct WindowPosCall {

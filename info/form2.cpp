@@ -1,0 +1,132 @@
+// The info window's design, its placement under the clock window and its redraw.
+#include "info/form2.h"
+
+#include "clock/fonts.h"
+#include "clock/form1.h"
+#include "info/icon.h"
+#include "platform/datetime.h"
+#include "platform/types.h"
+
+namespace tokibako {
+
+namespace {
+platform::WindowDesign InfoDesign()
+{
+    platform::WindowDesign d;
+    d.clientWidth = 1770;  // the clock window's client width
+    d.clientHeight = 1365;
+    d.left = 45;  // until the window is placed under the clock window
+    d.top = 45;
+    return d;
+}
+constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);
+constexpr platform::Colour kWhite = platform::RGB(255, 255, 255);
+constexpr int kLastPage = 3;
+}  // namespace
+
+Form2::Form2(Form1& clock)
+    : platform::Window(InfoDesign()),
+      icon(icon::ProgramIconRows(), icon::ProgramIconPalette()),
+      HScroll1(*this, 0, 1200, 1515, 135),
+      Timer1(1000, [this] { Timer1_Timer(); }),
+      m_clock(clock)
+{
+    HScroll1.SetMin(0);
+    HScroll1.SetMax(kLastPage);
+    HScroll1.SetSmallChange(1);
+    HScroll1.SetLargeChange(1);
+    HScroll1.onChange = [this] { HScroll1_Change(); };
+    SetIcon(icon);
+
+    platform::Surface& s = surface();
+    s.SetFontName(kGothic);
+    s.SetFontSize(8.25f);
+    s.SetFontBold(false);
+}
+
+void Form2::Form_Load()
+{
+    PlaceUnderClock();
+    ShowPage();
+    Timer1.SetEnabled(true);
+}
+
+void Form2::HScroll1_Change()
+{
+    ShowPage();
+}
+
+void Form2::Timer1_Timer()
+{
+    ShowPage();
+}
+
+// Left edges equal, the top on the clock window's bottom edge.
+void Form2::PlaceUnderClock()
+{
+    const float top = m_clock.Top() + m_clock.Height();
+    Move(m_clock.Left(), top);
+}
+
+void Form2::ShowPage()
+{
+    platform::Surface& s = surface();
+    s.Cls();
+    if (m_clock.menuBack.Checked())
+        DrawHeader();
+
+    // Every page starts from the same pen colour and font; the pen stays where it is.
+    s.SetForeColor(kBlack);
+    s.SetFontName(kGothic);
+    s.SetFontBold(false);
+    s.SetFontItalic(false);
+    s.SetFontSize(8);
+
+    switch (HScroll1.Value()) {
+    case 0:
+        DrawMemoryPage();
+        break;
+    case 1: {
+        const platform::DateTime today = platform::Now();
+        std::int16_t yr = std::int16_t(today.year);
+        std::int16_t mo = std::int16_t(today.month);
+        Calender(yr, mo);
+        break;
+    }
+    case 2:
+        DrawDatePage();
+        break;
+    case 3:
+        DrawAboutPage();
+        break;
+    default:
+        break;
+    }
+    DrawPageCounter();
+}
+
+// The program's title, large and white, behind the page.
+void Form2::DrawHeader()
+{
+    platform::Surface& s = surface();
+    s.SetCurrentX(120);
+    s.SetCurrentY(390);
+    s.SetForeColor(kWhite);
+    s.SetFontName(kPGothic);
+    s.SetFontBold(true);
+    s.SetFontItalic(true);
+    s.SetFontSize(16);
+    s.Print("Tokibako!!");
+}
+
+// "2/3" beside the scroll bar, in the font every page leaves behind.
+void Form2::DrawPageCounter()
+{
+    platform::Surface& s = surface();
+    s.SetCurrentX(1530);
+    s.SetCurrentY(1200);
+    s.SetForeColor(kBlack);
+    s.Print(platform::Decimal(HScroll1.Value()) + "/" + platform::Decimal(HScroll1.Max()));
+}
+
+}  // namespace tokibako
