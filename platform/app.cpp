@@ -38,6 +38,19 @@ void OnSignal(int)
     [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &byte, 1);
 }
 
+QtMessageHandler g_previousMessageHandler = nullptr;
+void RequestEnd();
+
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+    if (message.startsWith(QLatin1String("The X11 connection broke"))) {
+        x11::MarkServerLost();
+        RequestEnd();
+    }
+}
+
 // Runs the start window's own ending, once, whoever asks for it.
 void RequestEnd()
 {
@@ -65,9 +78,14 @@ void InstallEndHandlers(QApplication& app)
         action.sa_flags = SA_RESTART;
         for (int sig : {SIGTERM, SIGINT, SIGHUP})
             sigaction(sig, &action, nullptr);
+        // A write to a server that has just gone must not end the program before its ending.
+        signal(SIGPIPE, SIG_IGN);
     }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) { RequestEnd(); });
     x11::WatchForServerLoss(RequestEnd);
+    // The toolkit may notice the end of the server first, in the middle of its own work; it
+    // says so just before it leaves through exit(), while everything is still alive.
+    g_previousMessageHandler = qInstallMessageHandler(OnToolkitMessage);
 }
 
 // The per-user folder for the instance lock: the session's runtime directory, or a
@@ -102,6 +120,10 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     // a Wayland desktop offers to X11 clients only.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // The plain Unix event loop wakes more cheaply than the GLib one ten times a second, and
+    // it runs socket notifiers before the X events, so the end of the server is seen first.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(identity.name));
     app.setQuitOnLastWindowClosed(false);

@@ -1,4 +1,5 @@
 #include "platform/shell32.h"
+#include "platform/x11.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -166,7 +167,8 @@ std::int32_t Delete(const Key& key)
         return 0;
     QSystemTrayIcon* qt = it->second.qt;
     Icons().erase(it);
-    qt->hide();
+    if (!x11::ServerLost())  // the tray went with the server
+        qt->hide();
     // The click that asked for the removal may still be running inside the icon.
     qt->disconnect();
     qt->deleteLater();

@@ -126,6 +126,20 @@ void IconifyAllExcept(const std::vector<std::uint32_t>& keep)
     xcb_flush(c);
 }
 
+namespace {
+bool g_serverLost = false;
+}  // namespace
+
+bool ServerLost()
+{
+    return g_serverLost;
+}
+
+void MarkServerLost()
+{
+    g_serverLost = true;
+}
+
 void WatchForServerLoss(void (*onLoss)())
 {
     xcb_connection_t* c = Connection();
@@ -139,6 +153,7 @@ void WatchForServerLoss(void (*onLoss)())
         const ssize_t n = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
             notifier->setEnabled(false);
+            g_serverLost = true;
             onLoss();
         }
     });
@@ -146,6 +161,8 @@ void WatchForServerLoss(void (*onLoss)())
 
 void Flush()
 {
+    if (g_serverLost)
+        return;
     if (xcb_connection_t* c = Connection())
         xcb_flush(c);
 }

@@ -25,5 +25,9 @@ void Flush();
 // Calls back on the window thread when the X server goes away (the end of the session),
 // before the toolkit notices and leaves through exit(), where nothing is safe to run.
 void WatchForServerLoss(void (*onLoss)());
+// Whether the server has gone: nothing may be asked of it any more (the X library would
+// end the program on the spot).
+bool ServerLost();
+void MarkServerLost();
 
 }  // namespace platform::x11
