@@ -1,6 +1,7 @@
 // The creature: a grey smiling face that takes one random 15-twip step per tick.
 #include "clock/fonts.h"
 #include "clock/form1.h"
+#include "platform/msgbox.h"
 
 namespace tokibako {
 
@@ -36,6 +37,26 @@ void Form1::DrawCreature(std::uint8_t direction)
     s.SetCurrentX(creatureX);
     s.SetCurrentY(creatureY);
     s.Print("J");
+}
+
+// Petting and feeding change nothing about the creature; it answers after a second.
+void Form1::menuCcchiLove_Click()
+{
+    Wait(1000);
+    platform::MsgBox("よろこんでいる", "謎の生物", platform::kMsgBoxPlain);
+}
+
+void Form1::menuCcchiFood_Click()
+{
+    Wait(1000);
+    platform::MsgBox("満足している", "謎の生物", platform::kMsgBoxPlain);
+}
+
+void Form1::menuCcchiVis_Click()
+{
+    FlipCheck(menuCcchiVis);
+    menuCcchiLove.SetEnabled(menuCcchiVis.Checked());
+    menuCcchiFood.SetEnabled(menuCcchiVis.Checked());
 }
 
 }  // namespace tokibako

@@ -12,6 +12,10 @@
 #include "platform/memory.h"
 #include "platform/scrollbar.h"
 
+namespace platform {
+class Window;
+}
+
 namespace platform::seams {
 
 // Starts the toolkit without running a program (tests choose Qt's offscreen platform).
@@ -96,6 +100,12 @@ struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 void SetScreens(std::optional<std::vector<ScreenRect>> screens);
+
+// The mouse at a point of a window's client area (twips), delivered through the toolkit
+// as the pointer's would be: a press goes to the control under it, which then gets the
+// moves and the release.
+enum class MouseAction { Press, Move, Release };
+void SendMouse(platform::Window& window, MouseAction action, int button, float x, float y);
 
 // Reads of the seams by the platform layer itself.
 namespace detail {

@@ -1,0 +1,152 @@
+// The settings file "tokib.dat" next to the program: read once at start, written once at exit.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "clock/form1.h"
+#include "info/form2.h"
+#include "platform/app.h"
+#include "platform/binary_file.h"
+#include "platform/screens.h"
+
+namespace tokibako {
+namespace {
+
+std::string SettingsPath()
+{
+    return platform::ProgramFolder() + "/tokib.dat";
+}
+
+std::int16_t Truth(bool value)
+{
+    return value ? -1 : 0;
+}
+
+// A window outside the 16-bit range would otherwise not fit the record: it is kept at
+// the nearest position that does.
+std::int16_t StoredPosition(float twips)
+{
+    constexpr float lowest = std::numeric_limits<std::int16_t>::min();
+    constexpr float highest = std::numeric_limits<std::int16_t>::max();
+    return std::int16_t(std::nearbyint(std::clamp(twips, lowest, highest)));
+}
+
+float Overlap(float a, float aLength, float b, float bLength)
+{
+    return std::min(a + aLength, b + bLength) - std::max(a, b);
+}
+
+float Gap(float a, float aLength, float b, float bLength)
+{
+    return std::max({0.0f, b - (a + aLength), a - (b + bLength)});
+}
+
+// Keeps a start within a screen's span, at its near edge when the window is the larger.
+float Within(float start, float length, float screenStart, float screenLength)
+{
+    return std::max(screenStart, std::min(start, screenStart + screenLength - length));
+}
+
+// A position saved on a monitor since removed would leave the window where the user can
+// neither see it nor drag it back: such a window goes wholly inside the nearest screen.
+void KeepOnScreen(platform::Window& window)
+{
+    const std::vector<platform::ScreenArea> screens = platform::Screens();
+    const float left = window.Left(), top = window.Top();
+    const float width = window.Width(), height = window.Height();
+    const platform::ScreenArea* nearest = nullptr;
+    float nearestDistance = 0;
+    for (const platform::ScreenArea& s : screens) {
+        if (Overlap(left, width, s.left, s.width) > 0 && Overlap(top, height, s.top, s.height) > 0)
+            return;
+        const float dx = Gap(left, width, s.left, s.width), dy = Gap(top, height, s.top, s.height);
+        const float distance = dx * dx + dy * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = &s;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest)
+        window.Move(Within(left, width, nearest->left, nearest->width),
+                    Within(top, height, nearest->top, nearest->height));
+}
+
+}  // namespace
+
+void Form1::LoadSettings()
+{
+    SettingsBytes bytes{};
+    {
+        // A file that cannot be opened or read leaves the record zero: the first run.
+        platform::BinaryFile file(SettingsPath());
+        file.Get(bytes);
+    }
+    settings = DecodeSettings(bytes);
+
+    Move(settings.windowLeft, settings.windowTop);
+    KeepOnScreen(*this);
+
+    // Any non-zero value counts as true.
+    menuTop.SetChecked(settings.onTop != 0);
+    menuTimeAMPM.SetChecked(settings.time12Hour != 0);
+    menuTime24.SetChecked(!menuTimeAMPM.Checked());
+    menuTimeInVis.SetChecked(settings.timeHidden != 0);
+    menuDate.SetChecked(settings.showDate != 0);
+    menuWinTime.SetChecked(settings.showUptime != 0);
+    menuWebTime.SetChecked(settings.showBeat != 0);
+    menuBack.SetChecked(settings.showBackground != 0);
+    menuCcchiVis.SetChecked(settings.showCreature != 0);
+    menuCcchiLove.SetEnabled(menuCcchiVis.Checked());
+    menuCcchiFood.SetEnabled(menuCcchiVis.Checked());
+    menuAnalogue.SetChecked(settings.showAnalogue != 0);
+    menuMemory.SetChecked(settings.showInfoWindow != 0);
+
+    if (settings.initialised != 0) {
+        Form2& info = form2();
+        if (menuMemory.Checked())
+            info.SetVisible(true);
+        // A page beyond the scroll bar's range (only a foreign file holds one) shows the last page.
+        info.HScroll1.SetValue(std::min<int>(settings.infoPage, info.HScroll1.Max()));
+        // In and out of the topmost band again: both windows end up in front of the others.
+        MakeTopmost(*this);
+        MakeTopmost(info);
+        if (!menuTop.Checked()) {
+            MakeNotTopmost(*this);
+            MakeNotTopmost(info);
+        }
+    } else {
+        menuDate.SetChecked(true);
+        menuWinTime.SetChecked(true);
+        menuWebTime.SetChecked(true);
+        menuBack.SetChecked(true);
+        menuMemory.SetChecked(false);
+        MakeNotTopmost(*this);
+        settings.initialised = -1;  // reaches the file at exit
+    }
+}
+
+void Form1::SaveSettings()
+{
+    settings.windowLeft = StoredPosition(Left());
+    settings.windowTop = StoredPosition(Top());
+    settings.onTop = Truth(menuTop.Checked());
+    settings.time12Hour = Truth(menuTimeAMPM.Checked());
+    settings.timeHidden = Truth(menuTimeInVis.Checked());
+    settings.showDate = Truth(menuDate.Checked());
+    settings.showUptime = Truth(menuWinTime.Checked());
+    settings.showBeat = Truth(menuWebTime.Checked());
+    settings.showBackground = Truth(menuBack.Checked());
+    settings.showCreature = Truth(menuCcchiVis.Checked());
+    settings.showAnalogue = Truth(menuAnalogue.Checked());
+    settings.showInfoWindow = Truth(menuMemory.Checked());
+    // An info window never made would be made now only to report its first page, 0; the
+    // program ends at once, and at the end of the X session there is no display to make it on.
+    settings.infoPage = Form2Loaded() ? std::uint8_t(form2().HScroll1.Value()) : 0;
+
+    // A file that cannot be written keeps what it held; there is no one to tell.
+    platform::BinaryFile file(SettingsPath());
+    file.Put(EncodeSettings(settings));
+}
+
+}  // namespace tokibako

@@ -1,0 +1,14 @@
+// The screens of the desktop, in twips of the virtual screen that windows move on.
+#pragma once
+#include <vector>
+
+namespace platform {
+
+struct ScreenArea {
+    float left = 0, top = 0, width = 0, height = 0;  // twips
+};
+
+// Every screen that is connected now; empty when the toolkit knows of none.
+std::vector<ScreenArea> Screens();
+
+}  // namespace platform

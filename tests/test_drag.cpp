@@ -1,0 +1,128 @@
+// Dragging the clock window by its face, with the info window hanging on under it.
+#include <gtest/gtest.h>
+
+#include "test_settings_fixture.h"
+
+namespace tokibako {
+namespace {
+
+using namespace tokibako::testing;
+using platform::seams::MouseAction;
+using platform::seams::SendMouse;
+constexpr int kLeft = platform::kLeftButton;
+constexpr int kRight = platform::kRightButton;
+constexpr int kMiddle = platform::kMiddleButton;
+
+using Drag = ClockWindowTest;
+
+void ExpectInfoWindowUnder(Form1& form)
+{
+    ASSERT_TRUE(form.Form2Loaded());
+    EXPECT_EQ(form.form2().Left(), form.Left());
+    EXPECT_EQ(form.form2().Top(), form.Top() + form.Height());
+}
+
+TEST_F(Drag, MovesByTheMouseAndTheInfoWindowFollows)
+{
+    const struct {
+        const char* name;
+        bool infoShown;  // false: the info window does not exist yet
+        std::vector<std::pair<float, float>> moves;  // client positions of the mouse
+    } cases[] = {
+        {"one move, no info window yet", false, {{900, 450}}},
+        {"one move, info window shown", true, {{900, 450}}},
+        // After each move the mouse is at the anchor again: each event moves the window
+        // by the mouse's displacement since the one before (+100, -100, +100, +200).
+        {"in steps", true, {{700, 350}, {500, 250}, {700, 350}, {800, 400}}},
+    };
+    for (const auto& c : cases) {
+        auto form = Start();
+        if (c.infoShown)
+            form->menuMemory_Click();
+        ASSERT_EQ(form->Form2Loaded(), c.infoShown) << c.name;
+        form->Move(3000, 2000);
+        SendMouse(*form, MouseAction::Press, kLeft, 600, 300);
+        for (const auto& [x, y] : c.moves)
+            SendMouse(*form, MouseAction::Move, kLeft, x, y);
+        EXPECT_EQ(form->Left(), 3300) << c.name;
+        EXPECT_EQ(form->Top(), 2150) << c.name;
+        ExpectInfoWindowUnder(*form);
+        EXPECT_EQ(form->form2().Visible(), c.infoShown) << c.name;
+
+        SendMouse(*form, MouseAction::Release, kLeft, 600, 300);
+        EXPECT_EQ(form->dragging, 0);
+        SendMouse(*form, MouseAction::Move, 0, 1200, 600);
+        EXPECT_EQ(form->Left(), 3300) << c.name;
+        EXPECT_EQ(form->Top(), 2150) << c.name;
+    }
+}
+
+TEST_F(Drag, AnchorAndMovesAreThirtyTwoBitFloats)
+{
+    auto form = Start();
+    form->Move(1000.25f, 500.5f);
+    form->BeginDrag(10.5f, 20.25f);
+    EXPECT_EQ(form->dragging, -1);
+    form->DragWindow(25.75f, 19.0f);
+    EXPECT_EQ(form->Left(), (25.75f - 10.5f) + 1000.25f);
+    EXPECT_EQ(form->Top(), (19.0f - 20.25f) + 500.5f);
+    ExpectInfoWindowUnder(*form);
+}
+
+TEST_F(Drag, AnyReleaseOnTheSurfaceEndsTheDrag)
+{
+    for (int button : {kLeft, kRight, kMiddle}) {
+        auto form = Start();
+        form->OnMouseDown(kLeft, 0, 600, 300);
+        form->OnMouseUp(button, 0, 600, 300);
+        EXPECT_EQ(form->dragging, 0) << button;
+        form->OnMouseMove(0, 0, 900, 450);
+        EXPECT_EQ(form->Left(), 0) << button;
+    }
+}
+
+TEST_F(Drag, RightPressOpensTheMenuWithoutDragging)
+{
+    auto form = Start();
+    SendMouse(*form, MouseAction::Press, kRight, 600, 300);
+    EXPECT_EQ(platform::seams::PopupMenus(), std::vector<std::string>{"ﾒﾆｭｰ"});
+    SendMouse(*form, MouseAction::Move, kRight, 900, 450);
+    SendMouse(*form, MouseAction::Release, kRight, 900, 450);
+    EXPECT_EQ(form->Left(), 0);
+    EXPECT_EQ(form->Top(), 0);
+    EXPECT_FALSE(form->Form2Loaded());
+}
+
+TEST_F(Drag, MiddlePressDoesNothing)
+{
+    auto form = Start();
+    SendMouse(*form, MouseAction::Press, kMiddle, 600, 300);
+    SendMouse(*form, MouseAction::Move, kMiddle, 900, 450);
+    EXPECT_EQ(form->dragging, 0);
+    EXPECT_TRUE(platform::seams::PopupMenus().empty());
+    EXPECT_EQ(form->Left(), 0);
+    SendMouse(*form, MouseAction::Release, kMiddle, 900, 450);
+}
+
+// The corner buttons take their own presses: a drag that starts on one moves nothing.
+TEST_F(Drag, APressOnEitherButtonDoesNotDrag)
+{
+    const struct {
+        const char* name;
+        float x, y;
+    } buttons[] = {{"close", 1710, 60}, {"info", 1710, 1140}};
+    for (const auto& b : buttons) {
+        auto form = Start();
+        SendMouse(*form, MouseAction::Press, kLeft, b.x, b.y);
+        SendMouse(*form, MouseAction::Move, kLeft, b.x - 600, b.y - 450);
+        EXPECT_EQ(form->dragging, 0) << b.name;
+        EXPECT_EQ(form->Left(), 0) << b.name;
+        EXPECT_EQ(form->Top(), 0) << b.name;
+        // A right release leaves both buttons' commands alone.
+        SendMouse(*form, MouseAction::Release, kRight, b.x, b.y);
+        EXPECT_EQ(platform::seams::EndCount(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace tokibako

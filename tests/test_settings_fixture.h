@@ -1,0 +1,99 @@
+// A clock window started and ended as the program does, in a folder of its own that
+// stands for the program's folder, with the desktop's dialogs and requests captured.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "clock/form1.h"
+#include "info/form2.h"
+#include "platform/seams.h"
+
+namespace tokibako::testing {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// The settings bytes for 16-bit words, little-endian, and an optional page byte.
+inline Bytes Words(std::initializer_list<int> words, int page = -1)
+{
+    Bytes bytes;
+    for (int w : words) {
+        bytes.push_back(std::uint8_t(unsigned(w) & 0xFF));
+        bytes.push_back(std::uint8_t(unsigned(w) >> 8 & 0xFF));
+    }
+    if (page >= 0)
+        bytes.push_back(std::uint8_t(page));
+    return bytes;
+}
+
+class ClockWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device random;
+        folder = fs::temp_directory_path() / ("tokibako-test-" + std::to_string(random()));
+        fs::create_directories(folder);
+        namespace seams = platform::seams;
+        seams::SetProgramFolder(folder.string());
+        seams::SetPrevInstance(false);
+        seams::CaptureEnd(true);
+        seams::CaptureMessageBoxes(true);
+        seams::CapturePopupMenus(true);
+        seams::RecordWindowPos(true);
+        seams::SetScreens(std::vector<seams::ScreenRect>{{0, 0, 1920, 1080}});
+    }
+
+    void TearDown() override
+    {
+        namespace seams = platform::seams;
+        seams::SetProgramFolder(std::nullopt);
+        seams::SetPrevInstance(std::nullopt);
+        seams::CaptureEnd(false);
+        seams::CaptureMessageBoxes(false);
+        seams::CapturePopupMenus(false);
+        seams::RecordWindowPos(false);
+        seams::SetScreens(std::nullopt);
+        seams::SetTickCount({});
+        seams::SetRandom({});
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    fs::path SettingsFile() const { return folder / "tokib.dat"; }
+
+    void WriteSettings(const Bytes& bytes) const
+    {
+        std::ofstream out(SettingsFile(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    Bytes ReadSettings() const
+    {
+        std::ifstream in(SettingsFile(), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // A start of the program: the window is created and loaded.
+    std::unique_ptr<Form1> Start() const
+    {
+        auto form = std::make_unique<Form1>();
+        form->Form_Load();
+        return form;
+    }
+
+    // A regular end of the program: the unload runs to the end of the process.
+    static void Unload(Form1& form) { EXPECT_THROW(form.Form_Unload(), platform::seams::EndCalled); }
+
+    fs::path folder;
+};
+
+}  // namespace tokibako::testing
