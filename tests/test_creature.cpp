@@ -36,7 +36,7 @@ bool DrawnAt(Form1& form, int x, int y)
 
 class Creature : public ClockWindowTest {
 protected:
-    std::unique_ptr<Form1> StartShown()
+    Clock StartShown()
     {
         auto form = Start();
         form->menuCcchiVis_Click();

@@ -82,10 +82,21 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // The program ends with its process, icon and all; a test's window takes its icon
+    // down before it goes.
+    struct Ended {
+        void operator()(Form1* form) const
+        {
+            form->RemoveTrayIcon();
+            delete form;
+        }
+    };
+    using Clock = std::unique_ptr<Form1, Ended>;
+
     // A start of the program: the window is created and loaded.
-    std::unique_ptr<Form1> Start() const
+    Clock Start() const
     {
-        auto form = std::make_unique<Form1>();
+        Clock form(new Form1);
         form->Form_Load();
         return form;
     }

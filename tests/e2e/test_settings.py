@@ -1,0 +1,135 @@
+"""The settings file, dragging, the corner buttons and the creature on a real X
+server: what a first run ended through the close button leaves in tokib.dat, the
+next start where the window was dragged, the info window hanging on through a
+drag, and the creature walking once it is shown from the menu."""
+import os
+import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+
+FRAME = 3
+CLOCK_SIZE = (124, 86)
+INFO_SIZE = (124, 97)
+# Client-area pixels of the two 8 x 8 corner buttons.
+CLOSE_BUTTON = (110, 0)
+INFO_BUTTON = (110, 72)
+WHITE, GREY = (255, 255, 255), (128, 128, 128)
+CREATURE_GREY = (127, 127, 127)
+BLACK = (0, 0, 0)
+
+
+class SettingsTest(harness.DesktopTest):
+    def settings_path(self, program):
+        return os.path.join(program.folder, "tokib.dat")
+
+    def read_settings(self, program):
+        with open(self.settings_path(program), "rb") as f:
+            return f.read()
+
+    def button_point(self, clock, button, dx=4, dy=4):
+        x, y, _, _ = self.desktop.geometry(clock)
+        return (x + FRAME + button[0] + dx, y + FRAME + button[1] + dy)
+
+    def button_row0(self, clock, button):
+        """The colours of the button's top row, left pixel and the one before the right edge."""
+        x, y, _, _ = self.desktop.geometry(clock)
+        image = self.desktop.capture()
+        bx, by = x + FRAME + button[0], y + FRAME + button[1]
+        return image.pixel(bx, by), image.pixel(bx + 6, by)
+
+    def close_by_button(self, program, clock):
+        self.desktop.click(*self.button_point(clock, CLOSE_BUTTON))
+        self.assertEqual(program.wait_exit(10), 0)
+
+    def drag_face(self, clock, dx, dy):
+        x, y, _, _ = self.desktop.geometry(clock)
+        x0, y0 = x + FRAME + 40, y + FRAME + 60
+        self.desktop.drag(x0, y0, x0 + dx, y0 + dy)
+        harness.wait_until(lambda: self.desktop.geometry(clock)[:2] == (x + dx, y + dy), 10,
+                           "the clock window moved by %d, %d" % (dx, dy))
+
+    def info_window(self, program, clock):
+        def find():
+            managed = set(self.desktop.client_list())
+            others = [w for w in program.windows(visible=False) if w in managed and w != clock]
+            return others[0] if others else None
+        return harness.wait_until(find, 10, "the info window")
+
+    def face_colours(self, clock):
+        x, y, _, _ = self.desktop.geometry(clock)
+        return self.desktop.capture().region_colours(x + FRAME, y + FRAME, 118, 80)
+
+    def test_a_first_run_ended_by_the_close_button_writes_the_first_run_record(self):
+        program, clock = self.desktop.start_clock()
+        self.assertEqual(self.desktop.geometry(clock), (0, 0) + CLOCK_SIZE)
+        # The start makes the file at once, empty, and writes it only at the end.
+        self.assertEqual(os.path.getsize(self.settings_path(program)), 0)
+        harness.wait_until(lambda: self.button_row0(clock, CLOSE_BUTTON) == (WHITE, WHITE), 10,
+                           "the raised close button")
+        self.desktop.press(*self.button_point(clock, CLOSE_BUTTON))
+        harness.wait_until(lambda: self.button_row0(clock, CLOSE_BUTTON) == (GREY, GREY), 10,
+                           "the pressed close button")
+        self.assertTrue(program.running())
+        self.desktop.release()
+        self.assertEqual(program.wait_exit(10), 0)
+        self.assertEqual(self.read_settings(program), harness.settings_bytes())
+
+    def test_the_next_start_puts_the_window_where_it_was_dragged(self):
+        program, clock = self.desktop.start_clock()
+        self.drag_face(clock, 300, 200)
+        self.close_by_button(program, clock)
+        left, top = struct.unpack("<hh", self.read_settings(program)[:4])
+        self.assertEqual((left, top), (300 * 15, 200 * 15))
+
+        program, clock = self.desktop.start_clock(program.folder)
+        self.assertEqual(self.desktop.geometry(clock)[:2], (300, 200))
+        self.assertTrue(self.desktop.is_viewable(clock))
+
+    def test_the_info_window_follows_a_drag(self):
+        program, clock = self.desktop.start_clock()
+        harness.wait_until(lambda: self.button_row0(clock, INFO_BUTTON) == (WHITE, WHITE), 10,
+                           "the raised info button")
+        self.desktop.click(*self.button_point(clock, INFO_BUTTON))
+        info = self.info_window(program, clock)
+        harness.wait_until(lambda: self.desktop.is_viewable(info), 10, "the info window shown")
+        self.assertEqual(self.desktop.geometry(info), (0, 86) + INFO_SIZE)
+
+        self.drag_face(clock, 250, 120)
+        harness.wait_until(lambda: self.desktop.geometry(info)[:2] == (250, 120 + 86), 10,
+                           "the info window under the clock window")
+        # The ▼ button hides it again; the next drag still takes it along.
+        self.desktop.click(*self.button_point(clock, INFO_BUTTON))
+        harness.wait_until(lambda: not self.desktop.is_viewable(info), 10, "the info window hidden")
+        self.drag_face(clock, -100, 50)
+        self.desktop.click(*self.button_point(clock, INFO_BUTTON))
+        harness.wait_until(lambda: self.desktop.is_viewable(info), 10, "the info window shown again")
+        harness.wait_until(lambda: self.desktop.geometry(info)[:2] == (150, 170 + 86), 10,
+                           "the info window under the clock window")
+
+        self.close_by_button(program, clock)
+        record = self.read_settings(program)
+        self.assertEqual(struct.unpack("<hh", record[:4]), (150 * 15, 170 * 15))
+        self.assertEqual(record[26:28], b"\xff\xff")  # the info window was open
+
+    def test_the_creature_appears_when_shown_from_the_menu(self):
+        program, clock = self.desktop.start_clock()
+        harness.wait_until(lambda: BLACK in self.face_colours(clock), 10, "the readouts")
+        self.assertNotIn(CREATURE_GREY, self.face_colours(clock))
+        # A right click on the face opens the menu: 謎の装飾, its 謎の生物, and there 表示する,
+        # the only item enabled while the creature is hidden.
+        x, y, _, _ = self.desktop.geometry(clock)
+        self.desktop.click(x + FRAME + 40, y + FRAME + 60, button=3)
+        menu = harness.wait_until(lambda: [w for w in program.windows() if w != clock], 10, "the menu")
+        self.assertTrue(menu)
+        self.desktop.key("Down", "Down", "Right", "Down", "Right", "Return")
+        harness.wait_until(lambda: CREATURE_GREY in self.face_colours(clock), 10, "the creature on the face")
+        self.assertEqual(self.desktop.geometry(clock)[:2], (0, 0))  # the right click dragged nothing
+
+        self.close_by_button(program, clock)
+        self.assertEqual(self.read_settings(program)[20:22], b"\xff\xff")
+
+
+if __name__ == "__main__":
+    harness.main()
