@@ -121,7 +121,9 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
 }
 
 // The icon's callback: the mouse message reaches the window as a mouse move whose x
-// is the message in twips, the only form of it that a window's events carry.
+// is the message in twips, the only form of it that a window's events carry. It is
+// posted, as the shell posts it, so that the icon's own mouse event has ended before
+// the window's handler runs a modal menu.
 void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
 {
     auto it = Icons().find(key);
@@ -131,8 +133,14 @@ void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
     const std::uint32_t message = MouseMessage(icon, reason);
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
-    if (Window* window = WindowFromHandle(icon.hWnd))
-        window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
+    const std::uint32_t hWnd = icon.hWnd;
+    QMetaObject::invokeMethod(
+        icon.qt,
+        [hWnd, message] {
+            if (Window* window = WindowFromHandle(hWnd))
+                window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
+        },
+        Qt::QueuedConnection);
 }
 
 std::int32_t Add(const Key& key, const Request& r)
@@ -231,6 +239,8 @@ void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click)
     case TrayClick::DoubleClick: emit it->second.qt->activated(QSystemTrayIcon::DoubleClick); break;
     case TrayClick::RightClick: emit it->second.qt->activated(QSystemTrayIcon::Context); break;
     }
+    // The window's handler runs from the event queue, as it does for a real click.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 }  // namespace seams

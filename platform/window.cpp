@@ -321,15 +321,16 @@ void Window::SetVisible(bool visible)
     }
     if (x11::Available()) {
         // The window manager forgets a withdrawn window's states, so they go with every map.
-        std::vector<x11::State> states{x11::State::SkipTaskbar, x11::State::SkipPager};
-        if (w.topmost)
-            states.push_back(x11::State::Above);
-        x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
+        x11::SetInitialStates(std::uint32_t(w.top->winId()), {x11::State::SkipTaskbar, x11::State::SkipPager});
         if (w.design.titleBar)
             x11::SetCloseBoxOnly(std::uint32_t(w.top->winId()));
     }
     w.top->move(Px(w.left), Px(w.top_));
     w.top->show();
+    // The band is asked for once the window is mapped: a window manager may take an
+    // initial always-on-top state as one the window can never leave again (icewm does).
+    if (w.topmost && x11::Available())
+        x11::ChangeState(std::uint32_t(w.top->winId()), x11::State::Above, true);
 }
 
 const std::string& Window::Caption() const { return m_impl->design.caption; }
