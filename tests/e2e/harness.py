@@ -273,8 +273,15 @@ class Desktop:
     def xdotool(self, *args):
         return self.run_tool("xdotool", *[str(a) for a in args])
 
+    def mouse_location(self):
+        out = self.run_tool("xdotool", "getmouselocation")
+        return int(re.search(r"x:(-?\d+)", out).group(1)), int(re.search(r"y:(-?\d+)", out).group(1))
+
     def move_mouse(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y)
+        # xdotool's own --sync waits for a motion event, which never comes when the
+        # pointer already stands there; wait for the pointer's place instead.
+        self.xdotool("mousemove", x, y)
+        wait_until(lambda: self.mouse_location() == (x, y), 5, "the pointer at %d,%d" % (x, y))
 
     def click(self, x, y, button=1, repeat=1):
         self.move_mouse(x, y)
