@@ -77,6 +77,12 @@ BinaryFile::BinaryFile(std::string path) : m_path(std::move(path))
     // Non-blocking, so that a pipe or device of that name cannot hang the open; only a
     // regular file is kept.
     m_fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (m_fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // A file the user made read-only (or one on a read-only disk) is still read, so
+        // the settings in it apply; it is only never written.
+        m_fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        m_readOnly = true;
+    }
     if (m_fd < 0)
         return;
     struct stat st {};
@@ -115,7 +121,7 @@ bool BinaryFile::Get(std::span<std::uint8_t> record)
 
 bool BinaryFile::Put(std::span<const std::uint8_t> record)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_readOnly)
         return false;
     return PutByReplacing(record);
 }

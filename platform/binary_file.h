@@ -9,7 +9,8 @@ namespace platform {
 
 class BinaryFile {
 public:
-    // Opens the file; IsOpen() tells whether that worked. Only a regular file opens.
+    // Opens the file; IsOpen() tells whether that worked. Only a regular file opens; one
+    // that may be read but not written opens for reading only.
     explicit BinaryFile(std::string path);
     ~BinaryFile();  // closes it
     BinaryFile(const BinaryFile&) = delete;
@@ -31,6 +32,7 @@ private:
 
     std::string m_path;
     int m_fd = -1;
+    bool m_readOnly = false;  // readable but not writable: read, never written
 };
 
 }  // namespace platform

@@ -367,14 +367,16 @@ TEST_F(Settings, AFolderWithoutWriteAccessStillUpdatesItsFile)
     EXPECT_EQ(ReadSettings(), expected);
 }
 
-TEST_F(Settings, AReadOnlyFileIsLeftAlone)
+TEST_F(Settings, AReadOnlyFileIsReadAndLeftAlone)
 {
     WriteSettings(kSaved);
     fs::permissions(SettingsFile(), fs::perms::owner_read);
     if (FolderWritable(folder) && std::ofstream(SettingsFile(), std::ios::app).good())
         GTEST_SKIP() << "this user may write any file";
+    // The settings in it still apply; it is never written.
     auto form = Start();
-    ExpectFirstRun(*form);
+    EXPECT_EQ(form->Left(), 2000);
+    form->Move(4500, 1500);
     Unload(*form);
     EXPECT_EQ(ReadSettings(), kSaved);
 }
