@@ -11,7 +11,8 @@ constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 // "0" and the digits, of which the last two are kept: 5 gives 05, 123 gives 23.
 std::string TwoDigits(std::uint32_t value)
 {
-    const std::string text = "0" + platform::Decimal(value);
+    std::string text = platform::Decimal(value);
+    text.insert(text.begin(), '0');
     return text.substr(text.size() - 2);
 }
 }  // namespace
