@@ -5,7 +5,20 @@
 
 #include <ctime>
 
+#include "platform/window_impl.h"
+
 namespace platform {
+
+namespace {
+long long WallClockMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+constexpr int kPastTheMark = 2;  // a timer that wakes a hair early would show the old second
+constexpr int kSlack = 10;       // how late a tick may come before the timer is set on the mark again
+}  // namespace
 
 struct Timer::Impl {
     int interval;
@@ -22,11 +35,28 @@ struct Timer::Impl {
             timer.start(interval);
             return;
         }
-        timespec ts{};
-        clock_gettime(CLOCK_REALTIME, &ts);
-        const long long ms = (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-        constexpr int kPastTheMark = 2;  // a timer that wakes a hair early would show the old second
-        timer.start(int(interval - ms % interval) + kPastTheMark);
+        timer.setSingleShot(true);
+        timer.start(int(interval - WallClockMs() % interval) + kPastTheMark);
+    }
+
+    void Tick()
+    {
+        const bool shotToTheMark = timer.isSingleShot();
+        const long long past = WallClockMs() % interval;
+        {
+            TickScope scope;
+            tick();
+        }
+        if (!enabled || phase == Phase::FromStart || (timer.isActive() && timer.isSingleShot()))
+            return;  // stopped, beating on its own, or armed again by the tick
+        if (shotToTheMark) {
+            // On the mark: from here a repeating timer keeps the beat, which costs less
+            // than arming a timer for every tick.
+            timer.setSingleShot(false);
+            timer.start(interval);
+        } else if (past < kPastTheMark || past > kPastTheMark + kSlack) {
+            Arm();  // the wall clock was set, or the timer drifted off the mark
+        }
     }
 };
 
@@ -35,14 +65,8 @@ Timer::Timer(int intervalMs, std::function<void()> tick, Phase phase) : m_impl(s
     m_impl->interval = intervalMs > 0 ? intervalMs : 1;
     m_impl->phase = phase;
     m_impl->tick = std::move(tick);
-    // Ticks on the clock are armed one by one; ticks from the start keep their own beat.
-    m_impl->timer.setSingleShot(phase == Phase::OnTheClock);
     m_impl->timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_impl->timer, &QTimer::timeout, [impl = m_impl.get()] {
-        impl->tick();
-        if (impl->enabled && !impl->timer.isActive())
-            impl->Arm();
-    });
+    QObject::connect(&m_impl->timer, &QTimer::timeout, [impl = m_impl.get()] { impl->Tick(); });
 }
 
 Timer::~Timer() = default;

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/app.h"
@@ -130,6 +131,26 @@ public:
         setMouseTracking(true);
         m_window.surface->impl().onChanged = [this] { ScheduleFlush(); };
     }
+    ~ClientWidget() override { std::erase(DrawnInTick(), this); }
+
+    // Drawing done in a timer tick reaches the screen as the tick ends, without a round
+    // through the event queue: that would wake the program a second time every tick.
+    static int& TickDepth()
+    {
+        static int depth = 0;
+        return depth;
+    }
+    static std::vector<ClientWidget*>& DrawnInTick()
+    {
+        static std::vector<ClientWidget*> drawn;
+        return drawn;
+    }
+    static void FlushDrawnInTick()
+    {
+        const std::vector<ClientWidget*> drawn = std::exchange(DrawnInTick(), {});
+        for (ClientWidget* client : drawn)
+            client->Flush();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -187,7 +208,10 @@ private:
         if (m_flushPending)
             return;
         m_flushPending = true;
-        QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+        if (TickDepth() > 0)
+            DrawnInTick().push_back(this);
+        else
+            QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
     }
 
     // Repaints only when the drawing differs from what is on the screen: a face rebuilt
@@ -212,6 +236,14 @@ private:
     std::uint64_t m_shownGeneration = 0;
     std::vector<DrawOp> m_shownOps;
 };
+
+TickScope::TickScope() { ++ClientWidget::TickDepth(); }
+
+TickScope::~TickScope()
+{
+    --ClientWidget::TickDepth();
+    ClientWidget::FlushDrawnInTick();
+}
 
 Window::Impl::Impl(Window& window, const WindowDesign& d)
     : owner(window), design(d), frame(d.titleBar ? 0 : 3), left(d.left), top_(d.top), height(0)

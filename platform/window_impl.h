@@ -11,6 +11,14 @@ namespace platform {
 
 
 
+// Marks a timer tick: what it draws goes to the screen as it ends.
+struct TickScope {
+    TickScope();
+    ~TickScope();
+    TickScope(const TickScope&) = delete;
+    TickScope& operator=(const TickScope&) = delete;
+};
+
 struct Window::Impl {
     Window& owner;
     WindowDesign design;
