@@ -120,14 +120,29 @@ QString TimeFormatWithSeconds()
 
 std::string TimeText(int hour, int minute, int second)
 {
+    // A face asks for the same second ten times, and formatting in the locale is dear.
     static const QString format = TimeFormatWithSeconds();
-    return UserLocale().toString(QTime(hour, minute, second), format).toStdString();
+    static int lastKey = -1;
+    static std::string last;
+    const int key = (hour * 60 + minute) * 60 + second;
+    if (key != lastKey) {
+        last = UserLocale().toString(QTime(hour, minute, second), format).toStdString();
+        lastKey = key;
+    }
+    return last;
 }
 
 std::string DateText(const DateTime& date)
 {
     static const QString format = UserLocale().dateFormat(QLocale::ShortFormat);
-    return UserLocale().toString(QDate(date.year, date.month, date.day), format).toStdString();
+    static int lastKey = -1;
+    static std::string last;
+    const int key = (date.year * 13 + date.month) * 32 + date.day;
+    if (key != lastKey) {
+        last = UserLocale().toString(QDate(date.year, date.month, date.day), format).toStdString();
+        lastKey = key;
+    }
+    return last;
 }
 
 std::string MonthName(int month)

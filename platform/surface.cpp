@@ -1,8 +1,12 @@
 #include "platform/surface.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 
 #include <cmath>
+#include <deque>
+#include <utility>
 
 #include "platform/picture.h"
 #include "platform/picture_impl.h"
@@ -40,14 +44,63 @@ std::vector<std::string> SplitLines(const std::string& text)
     }
 }
 
+// The glyphs of a font, for drawing a line without laying it out.
+const QRawFont& RawFont(const fonts::Key& key, const QFont& font)
+{
+    static std::deque<std::pair<fonts::Key, QRawFont>> cache;
+    for (const auto& entry : cache)
+        if (entry.first == key)
+            return entry.second;
+    cache.emplace_back(key, QRawFont::fromFont(font));
+    return cache.back().second;
+}
+
+// The line as glyphs of the font itself, each at the sum of the advances before it, or
+// an empty run when the line needs more than that: characters of other fonts, marks that
+// combine, writing from right to left, spacing in percent. With kerning off this is the
+// layout the toolkit makes, pixel for pixel; laying a line out costs several times as
+// much as drawing it, and a face prints five lines.
+QGlyphRun PlainGlyphs(const QRawFont& raw, const QFont& font, const QString& text)
+{
+    const bool absoluteSpacing = font.letterSpacingType() == QFont::AbsoluteSpacing;
+    if (!raw.isValid() || (!absoluteSpacing && font.letterSpacing() != 0 && font.letterSpacing() != 100))
+        return {};
+    for (const QChar c : text)
+        if (c.isSurrogate() || c.isMark() || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return {};
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0u))
+        return {};
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    const qreal spacing = absoluteSpacing ? font.letterSpacing() : 0;
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal x = 0;
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(x, 0));
+        x += advance.x() + spacing;
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return run;
+}
+
 struct OpPainter {
     QPainter& painter;
     void operator()(const TextOp& op) const
     {
         const auto& font = fonts::Resolve(op.font);
-        painter.setFont(font.font);
+        const QString text = fonts::MapText(op.font, op.text);
         painter.setPen(ToQColor(op.colour));
-        painter.drawText(op.x, op.y + font.ascent, fonts::MapText(op.font, op.text));
+        const QGlyphRun glyphs = PlainGlyphs(RawFont(op.font, font.font), font.font, text);
+        if (!glyphs.isEmpty()) {
+            painter.drawGlyphRun(QPointF(op.x, op.y + font.ascent), glyphs);
+            return;
+        }
+        painter.setFont(font.font);
+        painter.drawText(op.x, op.y + font.ascent, text);
     }
     void operator()(const LineOp& op) const
     {
