@@ -124,6 +124,10 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     // it runs socket notifiers before the X events, so the end of the server is seen first.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+    // The windows are tiny: a plain image put costs less than a shared-memory one, which
+    // the toolkit follows with a round trip to the X server on every repaint.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(identity.name));
     app.setQuitOnLastWindowClosed(false);

@@ -1,10 +1,13 @@
 #include "platform/memory.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "platform/seams.h"
 
@@ -17,44 +20,53 @@ struct MemInfo {
     bool hasAvailable = false;
 };
 
+// The whole of a small file of the kernel's, read in one go; empty when unreadable.
+std::string ReadProcFile(const char* path)
+{
+    std::string text;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    close(fd);
+    return text;
+}
+
+// The info window reads these every second, so the file is read with one call and
+// parsed in place rather than through stdio.
 MemInfo ReadMemInfo()
 {
     MemInfo info;
-    std::FILE* file = std::fopen("/proc/meminfo", "re");
-    if (!file)
-        return info;
-    char name[64];
-    unsigned long long kib = 0;
-    while (std::fscanf(file, "%63s %llu%*[^\n]", name, &kib) == 2) {
-        const std::uint64_t bytes = std::uint64_t(kib) * 1024u;
-        if (!std::strcmp(name, "MemTotal:"))
-            info.total = bytes;
-        else if (!std::strcmp(name, "MemAvailable:"))
-            info.available = bytes, info.hasAvailable = true;
-        else if (!std::strcmp(name, "MemFree:"))
-            info.free = bytes;
-        else if (!std::strcmp(name, "SwapTotal:"))
-            info.swapTotal = bytes;
-        else if (!std::strcmp(name, "SwapFree:"))
-            info.swapFree = bytes;
+    const std::string text = ReadProcFile("/proc/meminfo");
+    for (std::size_t line = 0; line < text.size();) {
+        const std::size_t colon = text.find(':', line);
+        const std::size_t end = std::min(text.find('\n', line), text.size());
+        if (colon < end) {
+            const std::string_view name(text.data() + line, colon - line);
+            const std::uint64_t bytes = std::strtoull(text.c_str() + colon + 1, nullptr, 10) * 1024u;
+            if (name == "MemTotal")
+                info.total = bytes;
+            else if (name == "MemAvailable")
+                info.available = bytes, info.hasAvailable = true;
+            else if (name == "MemFree")
+                info.free = bytes;
+            else if (name == "SwapTotal")
+                info.swapTotal = bytes;
+            else if (name == "SwapFree")
+                info.swapFree = bytes;
+        }
+        line = end + 1;
     }
-    std::fclose(file);
     return info;
 }
 
-// Bytes of address space this process has mapped, from its own status.
+// Bytes of address space this process has mapped: the first figure of its statm, in pages.
 std::uint64_t MappedBytes()
 {
-    std::uint64_t bytes = 0;
-    if (std::FILE* file = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned long long kib = 0;
-        while (std::fgets(line, sizeof line, file))
-            if (std::sscanf(line, "VmSize: %llu", &kib) == 1)
-                bytes = std::uint64_t(kib) * 1024u;
-        std::fclose(file);
-    }
-    return bytes;
+    const std::string text = ReadProcFile("/proc/self/statm");
+    return std::uint64_t(std::strtoull(text.c_str(), nullptr, 10)) * std::uint64_t(sysconf(_SC_PAGESIZE));
 }
 
 // The user part of the address space: the process's limit, or what x86-64 and
