@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds a Release tree and runs the benchmark under its own Xvfb with icewm.
+#   bench/run.sh [--duration SECONDS] [--warmup SECONDS] [--starts N]
+# BENCH_BUILD names the build folder (default /tmp/build-bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BENCH_BUILD:-/tmp/build-bench}
+
+scripts/install-deps.sh --test
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOKIBAKO_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+exec python3 bench/bench.py --bin "$build" "$@"
