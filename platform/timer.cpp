@@ -41,22 +41,19 @@ struct Timer::Impl {
 
     void Tick()
     {
-        const bool shotToTheMark = timer.isSingleShot();
-        const long long past = WallClockMs() % interval;
-        {
-            TickScope scope;
-            tick();
+        if (phase == Phase::OnTheClock) {
+            const long long past = WallClockMs() % interval;
+            if (timer.isSingleShot()) {
+                // On the mark: from here a repeating timer keeps the beat, which costs less
+                // than arming a timer for every tick.
+                timer.setSingleShot(false);
+                timer.start(interval);
+            } else if (past < kPastTheMark || past > kPastTheMark + kSlack) {
+                Arm();  // the wall clock was set, or the timer drifted off the mark
+            }
         }
-        if (!enabled || phase == Phase::FromStart || (timer.isActive() && timer.isSingleShot()))
-            return;  // stopped, beating on its own, or armed again by the tick
-        if (shotToTheMark) {
-            // On the mark: from here a repeating timer keeps the beat, which costs less
-            // than arming a timer for every tick.
-            timer.setSingleShot(false);
-            timer.start(interval);
-        } else if (past < kPastTheMark || past > kPastTheMark + kSlack) {
-            Arm();  // the wall clock was set, or the timer drifted off the mark
-        }
+        TickScope scope;
+        tick();
     }
 };
 
