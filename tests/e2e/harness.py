@@ -205,6 +205,14 @@ class Desktop:
         self.programs.append(program)
         return program
 
+    def info_window(self, program, clock):
+        """The info window: the program's other top-level window that the window manager manages."""
+        def find():
+            managed = set(self.client_list())
+            others = [w for w in program.windows(visible=False) if w in managed and w != clock]
+            return others[0] if others else None
+        return wait_until(find, 10, "the info window")
+
     def start_clock(self, folder=None):
         """Starts tokibako and waits for its 124 x 86 clock window."""
         program = self.start("tokibako", folder)

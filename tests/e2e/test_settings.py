@@ -50,13 +50,6 @@ class SettingsTest(harness.DesktopTest):
         harness.wait_until(lambda: self.desktop.geometry(clock)[:2] == (x + dx, y + dy), 10,
                            "the clock window moved by %d, %d" % (dx, dy))
 
-    def info_window(self, program, clock):
-        def find():
-            managed = set(self.desktop.client_list())
-            others = [w for w in program.windows(visible=False) if w in managed and w != clock]
-            return others[0] if others else None
-        return harness.wait_until(find, 10, "the info window")
-
     def face_colours(self, clock):
         x, y, _, _ = self.desktop.geometry(clock)
         return self.desktop.capture().region_colours(x + FRAME, y + FRAME, 118, 80)
@@ -92,7 +85,7 @@ class SettingsTest(harness.DesktopTest):
         harness.wait_until(lambda: self.button_row0(clock, INFO_BUTTON) == (WHITE, WHITE), 10,
                            "the raised info button")
         self.desktop.click(*self.button_point(clock, INFO_BUTTON))
-        info = self.info_window(program, clock)
+        info = self.desktop.info_window(program, clock)
         harness.wait_until(lambda: self.desktop.is_viewable(info), 10, "the info window shown")
         self.assertEqual(self.desktop.geometry(info), (0, 86) + INFO_SIZE)
 

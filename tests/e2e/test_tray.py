@@ -86,14 +86,6 @@ class TrayTest(harness.DesktopTest):
         icon = harness.wait_until(lambda: tray_icon(self.desktop, program), 10, "the icon in the tray")
         return program, clock, icon
 
-    def info_window(self, program, clock):
-        """The info window: our other managed top-level window."""
-        def find():
-            managed = set(self.desktop.client_list())
-            others = [w for w in program.windows(visible=False) if w in managed and w != clock]
-            return others[0] if others else None
-        return harness.wait_until(find, 10, "the info window")
-
     def test_the_smiling_face_sits_in_the_tray(self):
         _, _, icon = self.start()
         harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
@@ -102,7 +94,7 @@ class TrayTest(harness.DesktopTest):
 
     def test_double_clicks_hide_both_windows_and_bring_them_back(self):
         program, clock, icon = self.start(info=-1)
-        info = self.info_window(program, clock)
+        info = self.desktop.info_window(program, clock)
         harness.wait_until(lambda: self.desktop.is_viewable(info), 10, "the info window shown")
 
         click_on(self.desktop, icon, repeat=2)
@@ -125,7 +117,7 @@ class TrayTest(harness.DesktopTest):
 
     def test_a_click_brings_both_windows_in_front_of_another(self):
         program, clock, icon = self.start(info=-1)
-        info = self.info_window(program, clock)
+        info = self.desktop.info_window(program, clock)
         cover = subprocess.Popen(["xclock", "-geometry", "300x300+0+0"], env=self.desktop.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: (cover.kill(), cover.wait()))
