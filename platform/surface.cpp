@@ -172,24 +172,94 @@ void Surface::Impl::Resize(int w, int h)
     height = h;
     image = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     imageClearCount = ~0ull;
+    imageWhole = false;
     Clear();
+}
+
+namespace {
+// The rows a command may touch, first and last.
+std::pair<int, int> RowsOf(const DrawOp& op)
+{
+    struct {
+        std::pair<int, int> operator()(const TextOp& t) const
+        {
+            const auto& font = fonts::Resolve(t.font);
+            // Room above and below the line for accents, marks and glyphs of other fonts
+            // that reach beyond it.
+            const int top = t.y + font.ascent - font.metrics.ascent(), room = 2 + t.font.pixelSize / 2;
+            return {top - room, top + font.metrics.height() + room};
+        }
+        std::pair<int, int> operator()(const LineOp& l) const
+        {
+            return {std::min(l.y0, l.y1) - l.width, std::max(l.y0, l.y1) + l.width};
+        }
+        std::pair<int, int> operator()(const BoxOp& b) const { return {b.y0, b.y1}; }
+        std::pair<int, int> operator()(const PictureOp& p) const
+        {
+            return {p.dy, p.dy + (p.dw ? p.dh : p.picture->HeightPixels())};
+        }
+    } rows;
+    return std::visit(rows, op);
+}
+}  // namespace
+
+QRegion Surface::Impl::ChangedRows(const std::vector<DrawOp>& before, const std::vector<DrawOp>& after) const
+{
+    // A pixel outside the rows of every command that differs sees the same commands in
+    // the same order in both pictures, so it keeps its colour.
+    QRegion changed;
+    auto add = [&](const DrawOp& op) {
+        const auto [first, last] = RowsOf(op);
+        changed += QRect(0, first, width, last - first + 1);
+    };
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+        if (i < before.size() && i < after.size() && before[i] == after[i])
+            continue;
+        if (i < before.size())
+            add(before[i]);
+        if (i < after.size())
+            add(after[i]);
+    }
+    return changed & QRect(0, 0, width, height);
 }
 
 const QImage& Surface::Impl::Rasterise()
 {
     if (imageClearCount != clearCount || imageOps > ops.size()) {
-        if (baseIsClear)
-            image.fill(ToQColor(back));
-        else
-            image = base.copy();
+        if (imageWhole && imageBaseGeneration == baseGeneration) {
+            // The face was built again: only the rows where it differs are drawn anew.
+            const QRegion changed = ChangedRows(imageDrawn, ops);
+            if (!changed.isEmpty()) {
+                QPainter painter(&image);
+                painter.setClipRegion(changed);
+                if (baseIsClear)
+                    painter.fillRect(image.rect(), ToQColor(back));
+                else
+                    painter.drawImage(0, 0, base);
+                OpPainter draw{painter};
+                for (const DrawOp& op : ops)
+                    std::visit(draw, op);
+            }
+            imageOps = ops.size();
+        } else {
+            if (baseIsClear)
+                image.fill(ToQColor(back));
+            else
+                image = base.copy();
+            imageOps = 0;
+        }
         imageClearCount = clearCount;
-        imageOps = 0;
     }
     if (imageOps < ops.size()) {
         QPainter painter(&image);
         OpPainter draw{painter};
         for (; imageOps < ops.size(); ++imageOps)
             std::visit(draw, ops[imageOps]);
+    }
+    if (!imageWhole || imageDrawn != ops) {
+        imageDrawn = ops;
+        imageBaseGeneration = baseGeneration;
+        imageWhole = true;
     }
     return image;
 }

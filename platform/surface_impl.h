@@ -3,6 +3,7 @@
 // commands as the one on screen therefore costs no drawing and no repaint.
 #pragma once
 #include <QImage>
+#include <QRegion>
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,10 @@ struct Surface::Impl {
     QImage image;
     std::uint64_t imageClearCount = ~0ull;
     std::size_t imageOps = 0;
+    // What the image holds (when imageWhole): these commands over the base of that generation.
+    std::vector<DrawOp> imageDrawn;
+    std::uint64_t imageBaseGeneration = 0;
+    bool imageWhole = false;
 
     // Told when the drawing changed, so that the owner can schedule a repaint.
     std::function<void()> onChanged;
@@ -75,6 +80,9 @@ struct Surface::Impl {
     void Clear();
     void Resize(int w, int h);
     const QImage& Rasterise();
+    // The rows whose pixels may differ between the pictures of two lists of commands over
+    // the same base, as bands across the whole surface.
+    QRegion ChangedRows(const std::vector<DrawOp>& before, const std::vector<DrawOp>& after) const;
 };
 
 }  // namespace platform

@@ -222,11 +222,14 @@ private:
         const Surface::Impl& s = m_window.surface->impl();
         if (m_shownOnce && s.baseGeneration == m_shownGeneration && s.ops == m_shownOps)
             return;
+        // Only the rows that differ go to the screen: a new second changes one line.
+        const bool sameBase = m_shownOnce && s.baseGeneration == m_shownGeneration;
+        const QRegion changed = sameBase ? s.ChangedRows(m_shownOps, s.ops) : QRegion(rect());
         m_shownOnce = true;
         m_shownGeneration = s.baseGeneration;
         m_shownOps = s.ops;
         m_drawingPending = true;
-        update();
+        update(changed);
     }
 
     Window::Impl& m_window;

@@ -1,0 +1,90 @@
+// A surface drawn again after a clear updates only the rows that changed: the picture
+// must still be exactly the one drawn afresh.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace {
+
+using platform::RGB;
+
+struct Face {
+    std::string time = "T 12:34:56";
+    std::string uptime = "Win 01:02:03";
+    float handX = 885, handY = 100;
+    bool box = true;
+    bool extraLine = false;
+};
+
+void Draw(platform::Surface& s, const Face& f)
+{
+    s.Cls();
+    s.SetForeColor(RGB(127, 127, 127));
+    s.SetCurrentX(885);
+    s.SetCurrentY(600);
+    s.Line(f.handX, f.handY);
+    s.SetCurrentX(120);
+    s.SetCurrentY(450);
+    s.SetForeColor(RGB(255, 255, 255));
+    s.SetFontName("ＭＳ Ｐゴシック");
+    s.SetFontBold(true);
+    s.SetFontItalic(true);
+    s.SetFontSize(16);
+    s.Print("Tokibako!!");
+    s.SetForeColor(RGB(0, 0, 0));
+    s.SetFontName("ＭＳ ゴシック");
+    s.SetFontItalic(false);
+    s.SetFontSize(9);
+    for (const auto& [y, text] : std::vector<std::pair<float, std::string>>{
+             {150, f.time}, {400, "D 2000/12/03(Sun)"}, {650, "@ 524"}, {900, f.uptime}}) {
+        s.SetCurrentY(y);
+        s.Print(text);
+    }
+    if (f.box)
+        s.FilledBox(1500, 1000, 150, 150, RGB(255, 0, 0));
+    if (f.extraLine) {
+        s.SetCurrentY(1050);
+        s.Print("ﾒﾓﾘ 42%");
+    }
+}
+
+std::vector<platform::Colour> Pixels(const platform::Surface& s)
+{
+    std::vector<platform::Colour> pixels;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 118; ++x)
+            pixels.push_back(s.PixelAt(x, y));
+    return pixels;
+}
+
+TEST(SurfaceRedraw, AFaceBuiltAgainLooksExactlyLikeOneDrawnAfresh)
+{
+    const struct {
+        const char* what;
+        std::function<void(Face&)> change;
+    } cases[] = {
+        {"nothing changes", [](Face&) {}},
+        {"a new second", [](Face& f) { f.time = "T 12:34:57"; }},
+        {"a shorter line", [](Face& f) { f.uptime = "Win 1"; }},
+        {"the hand moves", [](Face& f) { f.handX = 1400, f.handY = 300; }},
+        {"a command less", [](Face& f) { f.box = false; }},
+        {"a command more", [](Face& f) { f.extraLine = true; }},
+        {"everything at once", [](Face& f) { f = Face{"T 1:00:00", "Win 99:59:59", 300, 1100, false, true}; }},
+    };
+    for (const auto& c : cases) {
+        platform::Surface again(118, 80, RGB(212, 208, 200)), afresh(118, 80, RGB(212, 208, 200));
+        Face face;
+        Draw(again, face);
+        Pixels(again);  // on screen before the face is built again
+        c.change(face);
+        Draw(again, face);
+        Draw(afresh, face);
+        EXPECT_EQ(Pixels(again), Pixels(afresh)) << c.what;
+    }
+}
+
+}  // namespace
