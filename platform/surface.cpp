@@ -237,8 +237,11 @@ const QImage& Surface::Impl::Rasterise()
                 else
                     painter.drawImage(0, 0, base);
                 OpPainter draw{painter};
-                for (const DrawOp& op : ops)
-                    std::visit(draw, op);
+                for (const DrawOp& op : ops) {
+                    const auto [first, last] = RowsOf(op);
+                    if (changed.intersects(QRect(0, first, width, last - first + 1)))
+                        std::visit(draw, op);
+                }
             }
             imageOps = ops.size();
         } else {
