@@ -19,8 +19,14 @@ DateTime Now()
         return *fixed;
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    localtime_r(&ts.tv_sec, &local);
+    // A face reads the clock several times a tick; the local time of one second is the
+    // same for every reading in it, and working it out is the dear part.
+    static time_t lastSecond = -1;
+    static std::tm local{};
+    if (ts.tv_sec != lastSecond) {
+        localtime_r(&ts.tv_sec, &local);
+        lastSecond = ts.tv_sec;
+    }
     return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                     local.tm_hour, local.tm_min, local.tm_sec, int(ts.tv_nsec / 1000000)};
 }

@@ -159,7 +159,8 @@ void Surface::Impl::Clear()
     ops.clear();
     baseIsClear = true;
     baseGeneration = 0;
-    base = QImage();
+    if (!base.isNull())
+        base = QImage();
     ++clearCount;
     penX = penY = 0;
     if (onChanged)
@@ -183,11 +184,10 @@ std::pair<int, int> RowsOf(const DrawOp& op)
     struct {
         std::pair<int, int> operator()(const TextOp& t) const
         {
-            const auto& font = fonts::Resolve(t.font);
-            // Room above and below the line for accents, marks and glyphs of other fonts
-            // that reach beyond it.
-            const int top = t.y + font.ascent - font.metrics.ascent(), room = 2 + t.font.pixelSize / 2;
-            return {top - room, top + font.metrics.height() + room};
+            // The line and room above and below it for accents, marks and glyphs of other
+            // fonts that reach beyond it.
+            const int room = 2 + t.font.pixelSize / 2;
+            return {t.y - room, t.y + std::max(fonts::Resolve(t.font).lineHeight, t.font.pixelSize) + room};
         }
         std::pair<int, int> operator()(const LineOp& l) const
         {
