@@ -1,4 +1,5 @@
 #include "platform/picture.h"
+#include "platform/units_impl.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,21 +21,6 @@ std::vector<const Picture*>& Registry()
 {
     static std::vector<const Picture*> pictures;
     return pictures;
-}
-
-int Px(float twips)
-{
-    return int(std::nearbyint(twips / float(kTwipsPerPixel)));
-}
-
-int ButtonCode(Qt::MouseButton b)
-{
-    return b == Qt::LeftButton ? kLeftButton : b == Qt::RightButton ? kRightButton : b == Qt::MiddleButton ? kMiddleButton : 0;
-}
-
-int ShiftState(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/scrollbar.h"
+#include "platform/units_impl.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -15,11 +16,6 @@
 
 namespace platform {
 namespace {
-
-int Px(float twips)
-{
-    return int(std::nearbyint(twips / float(kTwipsPerPixel)));
-}
 
 // A click in the trough moves by the large change on every desktop style, never to the
 // place clicked.

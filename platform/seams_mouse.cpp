@@ -7,17 +7,13 @@
 #include <cmath>
 
 #include "platform/seams.h"
+#include "platform/units_impl.h"
 #include "platform/types.h"
 #include "platform/window.h"
 #include "platform/window_impl.h"
 
 namespace platform::seams {
 namespace {
-
-int Px(float twips)
-{
-    return int(std::nearbyint(twips / float(kTwipsPerPixel)));
-}
 
 Qt::MouseButton QtButton(int button)
 {

@@ -1,4 +1,5 @@
 #include "platform/surface.h"
+#include "platform/units_impl.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -14,12 +15,6 @@
 
 namespace platform {
 namespace {
-
-// Twips become pixels by rounding to nearest, ties to even.
-int Px(float twips)
-{
-    return int(std::nearbyint(twips / float(kTwipsPerPixel)));
-}
 
 QColor ToQColor(Colour c)
 {

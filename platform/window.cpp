@@ -1,4 +1,5 @@
 #include "platform/window.h"
+#include "platform/units_impl.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -21,36 +22,10 @@
 namespace platform {
 namespace {
 
-int Px(float twips)
-{
-    return int(std::nearbyint(twips / float(kTwipsPerPixel)));
-}
-
 std::vector<Window*>& Registry()
 {
     static std::vector<Window*> windows;
     return windows;
-}
-
-int ButtonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return kRightButton;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
-    }
-}
-
-int ButtonState(Qt::MouseButtons b)
-{
-    return (b & Qt::LeftButton ? kLeftButton : 0) | (b & Qt::RightButton ? kRightButton : 0) |
-           (b & Qt::MiddleButton ? kMiddleButton : 0);
-}
-
-int ShiftState(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
 // The desktop palette's button face, the back colour of every window.
