@@ -18,14 +18,15 @@ std::int32_t Form1::MakeNotTopmost(platform::Window& window)
     return platform::SetWindowPos(window.hWnd(), platform::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlaceAndSize);
 }
 
+// The public twins make the same single call and give no result.
 void Form1::TopFrm(platform::Window& window)
 {
-    platform::SetWindowPos(window.hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlaceAndSize);
+    MakeTopmost(window);
 }
 
 void Form1::NoTopFrm(platform::Window& window)
 {
-    platform::SetWindowPos(window.hWnd(), platform::HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlaceAndSize);
+    MakeNotTopmost(window);
 }
 
 }  // namespace tokibako
