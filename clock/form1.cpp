@@ -20,6 +20,7 @@ platform::WindowDesign ClockDesign()
     platform::WindowDesign d;
     d.clientWidth = 1770;
     d.clientHeight = 1290;  // the startup sets the outer height, which leaves 1200
+    d.everyWorkspace = true;  // a desktop clock stays in view whichever workspace is shown
     return d;
 }
 constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);

@@ -17,6 +17,7 @@ platform::WindowDesign InfoDesign()
     d.clientHeight = 1365;
     d.left = 45;  // until the window is placed under the clock window
     d.top = 45;
+    d.everyWorkspace = true;  // it hangs under the clock window, wherever that is
     return d;
 }
 constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);

@@ -331,7 +331,12 @@ void Window::SetVisible(bool visible)
     }
     if (x11::Available()) {
         // The window manager forgets a withdrawn window's states, so they go with every map.
-        x11::SetInitialStates(std::uint32_t(w.top->winId()), {x11::State::SkipTaskbar, x11::State::SkipPager});
+        std::vector<x11::State> states = {x11::State::SkipTaskbar, x11::State::SkipPager};
+        if (w.design.everyWorkspace) {
+            states.push_back(x11::State::Sticky);
+            x11::SetOnAllDesktops(std::uint32_t(w.top->winId()));
+        }
+        x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
         if (w.design.titleBar)
             x11::SetCloseBoxOnly(std::uint32_t(w.top->winId()));
     }

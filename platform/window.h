@@ -17,6 +17,7 @@ struct WindowDesign {
     bool titleBar = false;    // caption with a close box only
     bool persistentImage = true;
     bool centred = false;     // start centred on the screen instead of at (left, top)
+    bool everyWorkspace = false;  // shown on every workspace of the desktop
     float left = 0, top = 0;  // twips
     std::string caption;
 };

@@ -43,6 +43,7 @@ const char* StateName(State s)
     case State::SkipTaskbar: return "_NET_WM_STATE_SKIP_TASKBAR";
     case State::SkipPager: return "_NET_WM_STATE_SKIP_PAGER";
     case State::Above: return "_NET_WM_STATE_ABOVE";
+    case State::Sticky: return "_NET_WM_STATE_STICKY";
     }
     return "";
 }
@@ -81,6 +82,16 @@ void SetInitialStates(std::uint32_t window, const std::vector<State>& states)
         atoms.push_back(Atom(c, StateName(s)));
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         std::uint32_t(atoms.size()), atoms.data());
+}
+
+void SetOnAllDesktops(std::uint32_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32,
+                        1, &kAllDesktops);
 }
 
 void SetCloseBoxOnly(std::uint32_t window)

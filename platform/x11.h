@@ -9,10 +9,13 @@ namespace platform::x11 {
 bool Available();
 
 // _NET_WM_STATE atoms we set ourselves.
-enum class State { SkipTaskbar, SkipPager, Above };
+enum class State { SkipTaskbar, SkipPager, Above, Sticky };
 
 // Before a window is mapped: the states it should get from the window manager.
 void SetInitialStates(std::uint32_t window, const std::vector<State>& states);
+// Before a window is mapped: asks to be shown on every workspace (desktop 0xFFFFFFFF);
+// pair it with the Sticky state, which some window managers read instead.
+void SetOnAllDesktops(std::uint32_t window);
 // Before a window is mapped: asks for a title bar with a close box only, a plain border
 // and no resizing, minimising or maximising (the toolkit always offers resizing).
 void SetCloseBoxOnly(std::uint32_t window);
