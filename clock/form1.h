@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clock/settings_record.h"
 #include "platform/menu.h"
@@ -154,6 +155,8 @@ public:
     void menuMemo_Click();
     void menuCalc_Click();
     void menuEnd_Click();
+    void StartFirstOnPath(const std::vector<std::string>& names);
+    void ReportNotStarted(const std::string& lookedFor);
 
     // Settings.
     void LoadSettings();

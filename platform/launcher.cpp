@@ -1,5 +1,6 @@
 #include "platform/launcher.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,8 +21,9 @@ bool IsProgramFile(const std::string& path)
 }
 
 // Runs in the child of a forked process, where only async-signal-safe calls may be
-// made: the program starts with the signals as a new process has them.
-[[noreturn]] void Exec(const char* path, char* const argv[])
+// made: the program starts with the signals as a new process has them. When it cannot
+// start, the reason goes down the report pipe, which a successful start closes.
+[[noreturn]] void Exec(const char* path, char* const argv[], int report)
 {
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
@@ -32,32 +34,52 @@ bool IsProgramFile(const std::string& path)
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     execv(path, argv);
+    const int error = errno;
+    [[maybe_unused]] ssize_t n = write(report, &error, sizeof error);
     _exit(127);
 }
 
 }  // namespace
 
-void StartProgram(const std::string& path)
+bool StartProgram(const std::string& path)
 {
     if (path.empty())
-        return;
+        return false;
     if (seams::detail::ProgramStartsCaptured()) {
         seams::ProgramStarts().push_back(path);
-        return;
+        return true;
     }
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return false;
     char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
     // A go-between starts a session and the program in it, then leaves at once: the
     // program is no child of ours, so nothing of it is ever left for us to collect.
     const pid_t between = fork();
     if (between == 0) {
+        close(report[0]);
         setsid();
-        if (fork() == 0)
-            Exec(path.c_str(), argv);
+        const pid_t program = fork();
+        if (program == 0)
+            Exec(path.c_str(), argv, report[1]);
+        if (program < 0) {
+            const int error = errno;
+            [[maybe_unused]] ssize_t n = write(report[1], &error, sizeof error);
+        }
         _exit(0);
     }
+    close(report[1]);
     if (between > 0)
         while (waitpid(between, nullptr, 0) < 0 && errno == EINTR) {
         }
+    // The pipe ends when the program's image replaces the child (nothing was written)
+    // or when the child gives up (the reason was written first).
+    int error = 0;
+    ssize_t n;
+    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    return between > 0 && n == 0;
 }
 
 std::string FindOnPath(const std::vector<std::string>& names)

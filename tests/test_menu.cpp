@@ -79,6 +79,7 @@ protected:
         seams::RecordWindowPos(true);
         seams::CaptureMinimizeAll(true);
         seams::CaptureProgramStarts(true);
+        seams::CaptureMessageBoxes(true);
         form = std::make_unique<Form1>();
     }
     void TearDown() override
@@ -87,6 +88,7 @@ protected:
         seams::RecordWindowPos(false);
         seams::CaptureMinimizeAll(false);
         seams::CaptureProgramStarts(false);
+        seams::CaptureMessageBoxes(false);
         seams::SetProgramFolder(std::nullopt);
     }
 
@@ -315,11 +317,13 @@ TEST_F(MenuTest, ThePaintEditorAndCalculatorAreTheFirstOfTheirKindOnPath)
     setenv("PATH", (":" + early.string() + ":" + late.string()).c_str(), 1);
     form->menuPaint.Click();
     form->menuMemo.Click();
-    form->menuCalc.Click();  // none of the calculators: nothing starts
+    form->menuCalc.Click();  // none of the calculators: nothing starts, and the user is told
     setenv("PATH", savedPath.c_str(), 1);
 
     EXPECT_EQ(seams::ProgramStarts(),
               (std::vector<std::string>{(late / "pinta").string(), (late / "kate").string()}));
+    ASSERT_EQ(seams::MessageBoxes().size(), 1u);
+    EXPECT_NE(seams::MessageBoxes()[0].text.find("galculator"), std::string::npos);
 }
 
 TEST(Launcher, StartsByPathInASessionOfItsOwnAndLeavesNoChild)
@@ -349,8 +353,8 @@ TEST(Launcher, StartsByPathInASessionOfItsOwnAndLeavesNoChild)
 
 TEST(Launcher, AMissingProgramChangesNothing)
 {
-    platform::StartProgram("/nonexistent/tokibako/@kei");
-    platform::StartProgram("");
+    EXPECT_FALSE(platform::StartProgram("/nonexistent/tokibako/@kei"));
+    EXPECT_FALSE(platform::StartProgram(""));
     EXPECT_TRUE(NoChildLeft());
 }
 
