@@ -20,6 +20,7 @@
 
 #include "platform/app_impl.h"
 #include "platform/seams.h"
+#include "platform/translations_impl.h"
 #include "platform/types.h"
 #include "platform/window.h"
 #include "platform/x11.h"
@@ -131,6 +132,7 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(identity.name));
     app.setQuitOnLastWindowClosed(false);
+    LoadToolkitTranslations();
     InstallEndHandlers(app);
     start();
     return app.exec();
@@ -209,6 +211,7 @@ void StartToolkit(int& argc, char** argv)
     if (!app) {
         app = new QApplication(argc, argv);
         app->setQuitOnLastWindowClosed(false);
+        LoadToolkitTranslations();
     }
 }
 }  // namespace seams

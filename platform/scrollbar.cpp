@@ -2,12 +2,17 @@
 #include "platform/units_impl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/seams.h"
 #include "platform/types.h"
@@ -122,6 +127,29 @@ TwipPoint ScrollBarPartCentre(HScrollBar& scrollBar, ScrollBarPart part)
     const QPoint centre = bar->mapToParent(r.center());
     return TwipPoint{float(centre.x() * kTwipsPerPixel), float(centre.y() * kTwipsPerPixel)};
 }
+std::vector<std::string> ScrollBarMenuCaptions(HScrollBar& scrollBar)
+{
+    QScrollBar* bar = scrollBar.impl().bar;
+    std::vector<std::string> captions;
+    // The bar opens its menu modally; it is read and closed from inside that loop.
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        QMenu* menu = bar->findChild<QMenu*>();
+        if (!menu || !menu->isVisible())
+            return;
+        reader.stop();
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                captions.push_back(action->text().toStdString());
+        menu->close();
+    });
+    reader.start(0);
+    const QPoint at = bar->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QCoreApplication::sendEvent(bar, &event);
+    return captions;
+}
+
 }  // namespace seams
 
 }  // namespace platform

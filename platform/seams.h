@@ -58,6 +58,9 @@ struct TwipPoint {
     float x = 0, y = 0;
 };
 TwipPoint ScrollBarPartCentre(platform::HScrollBar& bar, ScrollBarPart part);
+// Opens the scroll bar's own context menu as a right click does, reads the captions of
+// its items (separators left out) and closes it again.
+std::vector<std::string> ScrollBarMenuCaptions(platform::HScrollBar& bar);
 
 // SetWindowPos calls: while recorded they are kept here and not applied.
 struct WindowPosCall {
