@@ -117,23 +117,53 @@ void ChangeState(std::uint32_t window, State state, bool add)
     xcb_flush(c);
 }
 
+namespace {
+
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+bool HoldsAtom(const PropertyReply& reply, xcb_atom_t atom)
+{
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, atom) != atoms + count;
+}
+
+}  // namespace
+
 void IconifyAllExcept(const std::vector<std::uint32_t>& keep)
 {
     xcb_connection_t* c = Connection();
     if (!c)
         return;
     auto cookie = xcb_get_property(c, 0, Root(c), Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    PropertyReply reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32)
         return;
-    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    const auto* listed = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    const std::vector<xcb_window_t> windows(listed, listed + xcb_get_property_value_length(reply.get()) / 4);
+    const xcb_atom_t type = Atom(c, "_NET_WM_WINDOW_TYPE"), state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t dock = Atom(c, "_NET_WM_WINDOW_TYPE_DOCK"), desktop = Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t skipTaskbar = Atom(c, StateName(State::SkipTaskbar));
+    // All questions go out before the first answer is read: one round trip, not one a window.
+    std::vector<xcb_get_property_cookie_t> types, states;
+    for (xcb_window_t w : windows) {
+        types.push_back(xcb_get_property(c, 0, w, type, XCB_ATOM_ATOM, 0, 64));
+        states.push_back(xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64));
+    }
     const xcb_atom_t changeState = Atom(c, "WM_CHANGE_STATE");
     constexpr std::uint32_t kIconicState = 3;
-    for (int i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const PropertyReply windowType(xcb_get_property_reply(c, types[i], nullptr), &std::free);
+        const PropertyReply windowState(xcb_get_property_reply(c, states[i], nullptr), &std::free);
+        // The desktop's own windows (panels, the desktop itself) and whatever no taskbar
+        // lists stay, as they do for the window manager's own show-desktop.
+        if (HoldsAtom(windowType, dock) || HoldsAtom(windowType, desktop) || HoldsAtom(windowState, skipTaskbar))
+            continue;
         if (std::find(keep.begin(), keep.end(), windows[i]) == keep.end())
             SendToRoot(c, windows[i], changeState, kIconicState);
+    }
     xcb_flush(c);
 }
 

@@ -21,7 +21,8 @@ void SetOnAllDesktops(std::uint32_t window);
 void SetCloseBoxOnly(std::uint32_t window);
 // On a mapped window: asks the window manager to add or remove one state.
 void ChangeState(std::uint32_t window, State state, bool add);
-// Asks the window manager to iconify every client window except the given ones.
+// Asks the window manager to iconify every client window that a taskbar lists (no dock,
+// no desktop, no window that skips the taskbar), except the given ones.
 void IconifyAllExcept(const std::vector<std::uint32_t>& keep);
 // Sends what is queued to the server.
 void Flush();

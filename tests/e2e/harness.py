@@ -146,9 +146,9 @@ class Program:
 
 
 class Desktop:
-    """Xvfb with icewm; one per test case."""
+    """Xvfb with icewm (or another window manager: wm is its command); one per test case."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, wm=("icewm",)):
         self.width, self.height = width, height
         self.tmp = tempfile.mkdtemp(prefix="tokibako-e2e-")
         self.runtime = os.path.join(self.tmp, "runtime")
@@ -175,12 +175,13 @@ class Desktop:
         home = os.path.join(self.tmp, "home")
         os.mkdir(home)
         self.env["HOME"] = home
-        self.wm = subprocess.Popen(["icewm"], env=self.env, stdout=subprocess.DEVNULL,
+        self.wm = subprocess.Popen(list(wm), env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run_tool(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), 20, "icewm to start")
-        wait_until(lambda: "SystemTray" in self.run_tool("xwininfo", "-root", "-tree", check=False),
-                   20, "icewm's system tray")
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), 20, "%s to start" % wm[0])
+        if wm[0] == "icewm":
+            wait_until(lambda: "SystemTray" in self.run_tool("xwininfo", "-root", "-tree", check=False),
+                       20, "icewm's system tray")
 
     # ---- programs -------------------------------------------------------
     def program_folder(self, name="bin"):
