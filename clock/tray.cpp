@@ -21,6 +21,9 @@ void Form1::AddTrayIcon()
     trayRecord.hIcon = Picture1.picture()->Handle();
     SetTrayTip(kNormalTip);
     platform::Shell_NotifyIconA(platform::NIM_ADD, trayRecord);
+    // A notification area that opens the icon's menu by itself tells us of no right
+    // click: it gets the program's menu to show.
+    platform::SetNotifyIconMenu(trayRecord.hWnd, trayRecord.uID, menuTray);
 }
 
 void Form1::RemoveTrayIcon()

@@ -19,6 +19,7 @@ struct State {
     std::vector<WindowPosCall> windowPosCalls;
     bool notifyIconRecorded = false;
     std::vector<NotifyIconCall> notifyIconCalls;
+    std::optional<TrayHost> trayHost;
     bool programStartsCaptured = false;
     std::vector<std::string> programStarts;
     bool minimizeAllCaptured = false;
@@ -48,6 +49,7 @@ void RecordWindowPos(bool on) { state().windowPosRecorded = on; state().windowPo
 std::vector<WindowPosCall>& WindowPosCalls() { return state().windowPosCalls; }
 void RecordNotifyIcon(bool on) { state().notifyIconRecorded = on; state().notifyIconCalls.clear(); }
 std::vector<NotifyIconCall>& NotifyIconCalls() { return state().notifyIconCalls; }
+void SetTrayHost(std::optional<TrayHost> host) { state().trayHost = host; }
 void CaptureProgramStarts(bool on) { state().programStartsCaptured = on; state().programStarts.clear(); }
 std::vector<std::string>& ProgramStarts() { return state().programStarts; }
 void CaptureMinimizeAll(bool on) { state().minimizeAllCaptured = on; state().minimizeAllCount = 0; }
@@ -68,6 +70,7 @@ const std::optional<platform::MEMORYSTATUS>& MemoryStatus() { return state().mem
 bool WindowPosRecorded() { return state().windowPosRecorded; }
 bool NotifyIconRecorded() { return state().notifyIconRecorded; }
 bool ProgramStartsCaptured() { return state().programStartsCaptured; }
+const std::optional<TrayHost>& NotifyIconHostKind() { return state().trayHost; }
 bool MinimizeAllCaptured() { return state().minimizeAllCaptured; }
 void CountMinimizeAll() { ++state().minimizeAllCount; }
 const std::optional<std::vector<ScreenRect>>& Screens() { return state().screens; }

@@ -90,6 +90,24 @@ std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t
 enum class TrayClick { Click, DoubleClick, RightClick };
 void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click);
 
+// The kind of notification area, in place of the one found on the session bus.
+enum class TrayHost { XEmbed, StatusNotifierItem };
+void SetTrayHost(std::optional<TrayHost> host);
+// The menu that an icon hands to a notification area that shows it by itself, read as
+// the area opens it and each submenu (hidden items left out), or nothing when the icon
+// hands over none.
+struct ExportedMenuItem {
+    std::string caption;  // "-" for a separator
+    bool enabled = true;
+    bool checkable = false;
+    bool checked = false;
+    std::vector<ExportedMenuItem> items;
+};
+std::optional<std::vector<ExportedMenuItem>> NotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID);
+// Chooses the item of that menu reached by the captions, from the top, as the area
+// reports a choice; the item's click has run when this returns. False when there is none.
+bool ChooseNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, const std::vector<std::string>& captions);
+
 // Programs started: while captured the paths are kept and nothing starts.
 void CaptureProgramStarts(bool on);
 std::vector<std::string>& ProgramStarts();
@@ -125,6 +143,7 @@ const std::optional<platform::MEMORYSTATUS>& MemoryStatus();
 bool WindowPosRecorded();
 bool NotifyIconRecorded();
 bool ProgramStartsCaptured();
+const std::optional<TrayHost>& NotifyIconHostKind();
 bool MinimizeAllCaptured();
 void CountMinimizeAll();
 const std::optional<std::vector<ScreenRect>>& Screens();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -12,10 +13,12 @@
 #include <utility>
 
 #include "platform/ansi.h"
+#include "platform/menu.h"
 #include "platform/app.h"
 #include "platform/picture.h"
 #include "platform/picture_impl.h"
 #include "platform/seams.h"
+#include "platform/tray_menu_impl.h"
 #include "platform/user32.h"
 #include "platform/window.h"
 
@@ -67,6 +70,7 @@ struct TrayIcon {
     std::uint32_t callbackMessage = 0;  // 0 when the record asked for no messages
     std::uint32_t hIcon = 0;
     QElapsedTimer lastClick;  // valid while a single click may become a double-click
+    QMenu* menu = nullptr;    // the menu a StatusNotifierItem host shows by itself
 };
 
 using Key = std::pair<std::uint32_t, std::uint32_t>;  // hWnd, uID
@@ -174,6 +178,9 @@ std::int32_t Delete(const Key& key)
     if (it == Icons().end())
         return 0;
     QSystemTrayIcon* qt = it->second.qt;
+    // The menu's own choice may be what removes the icon.
+    if (QMenu* menu = it->second.menu)
+        menu->deleteLater();
     Icons().erase(it);
     if (!x11::ServerLost())  // the tray went with the server
         qt->hide();
@@ -215,7 +222,79 @@ std::int32_t Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATA& data
     }
 }
 
+std::int32_t SetNotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID, MenuItem& menu)
+{
+    auto it = Icons().find({hWnd, uID});
+    if (it == Icons().end())
+        return 0;
+    TrayIcon& icon = it->second;
+    // On an XEmbed tray the toolkit would open a context menu by itself on the right
+    // click, which the window already answers with its own.
+    if (icon.menu || CurrentNotifyIconHost() != NotifyIconHost::StatusNotifierItem)
+        return 1;
+    icon.menu = ExportMenu(menu);
+    icon.qt->setContextMenu(icon.menu);
+    return 1;
+}
+
 namespace seams {
+namespace {
+
+std::vector<ExportedMenuItem> ReadMenu(QMenu& menu)
+{
+    emit menu.aboutToShow();  // what the host's opening of the menu comes to
+    std::vector<ExportedMenuItem> items;
+    for (QAction* action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
+        ExportedMenuItem item;
+        item.caption = action->isSeparator() ? "-" : action->text().toStdString();
+        item.enabled = action->isEnabled();
+        item.checkable = action->isCheckable();
+        item.checked = action->isChecked();
+        if (QMenu* sub = action->menu())
+            item.items = ReadMenu(*sub);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace
+
+std::optional<std::vector<ExportedMenuItem>> NotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID)
+{
+    auto it = Icons().find({hWnd, uID});
+    if (it == Icons().end() || !it->second.qt->contextMenu())
+        return std::nullopt;
+    return ReadMenu(*it->second.qt->contextMenu());
+}
+
+bool ChooseNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, const std::vector<std::string>& captions)
+{
+    auto it = Icons().find({hWnd, uID});
+    if (it == Icons().end() || !it->second.qt->contextMenu() || captions.empty())
+        return false;
+    QMenu* menu = it->second.qt->contextMenu();
+    QAction* chosen = nullptr;
+    for (const std::string& caption : captions) {
+        if (!menu)
+            return false;
+        emit menu->aboutToShow();
+        chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && action->text().toStdString() == caption)
+                chosen = action;
+        if (!chosen)
+            return false;
+        menu = chosen->menu();
+    }
+    if (menu || !chosen->isEnabled())
+        return false;
+    chosen->trigger();
+    // The click runs from the event queue, as it does after the host's call.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return true;
+}
 
 std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t uID)
 {

@@ -35,4 +35,12 @@ std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFY
 // area on the desktop the icon waits and shows up when one starts.
 std::int32_t Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATA& data);
 
+class MenuItem;
+// Hands menu to a notification area that shows an icon's menu by itself (one of the
+// StatusNotifierItem kind, which reports no right click to the program), with the check
+// marks as they stand whenever it opens; a choice there runs the item's click. A tray
+// that reports the right click (XEmbed) gets no menu, and the window opens its own.
+// Non-zero when the icon exists.
+std::int32_t SetNotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID, MenuItem& menu);
+
 }  // namespace platform
