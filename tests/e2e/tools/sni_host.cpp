@@ -1,0 +1,204 @@
+// A stand-in for a StatusNotifierItem notification area (such as xfce4-panel's) in the
+// end-to-end suite: it owns the StatusNotifierWatcher on the session bus, says a host is
+// registered, and shows what an icon's exported menu holds as a host would read it.
+// Commands on standard input, one a line; answers on standard output:
+//   items            the registered items, one a line, then "."
+//   layout           the menu of the first item after opening it and every submenu:
+//                    one line per entry, "depth<TAB>id<TAB>label<TAB>toggle-type<TAB>
+//                    toggle-state<TAB>enabled", then "."
+//   click ID         reports a click on entry ID, as a host does when it is chosen; "."
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTextStream>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const kWatcher = "org.kde.StatusNotifierWatcher";
+
+struct LayoutItem {
+    int id = 0;
+    QVariantMap properties;
+    QList<LayoutItem> children;
+};
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, LayoutItem& item)
+{
+    arg.beginStructure();
+    arg >> item.id >> item.properties;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusVariant child;
+        arg >> child;
+        LayoutItem childItem;
+        child.variant().value<QDBusArgument>() >> childItem;
+        item.children.push_back(childItem);
+    }
+    arg.endArray();
+    arg.endStructure();
+    return arg;
+}
+
+}  // namespace
+
+class Watcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+public:
+    QStringList items() const { return m_items; }
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
+    {
+        // An item names its service, or only its object path on the caller's connection.
+        const QString name = service.startsWith('/') ? message.service() + service : service;
+        m_items << name;
+        emit StatusNotifierItemRegistered(name);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+signals:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierItemUnregistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+private:
+    QStringList m_items;
+};
+
+namespace {
+
+void Say(const QString& line)
+{
+    std::fputs((line + "\n").toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The first item's service and object path.
+bool ItemAddress(const Watcher& watcher, QString& service, QString& path)
+{
+    if (watcher.items().isEmpty())
+        return false;
+    const QString item = watcher.items().first();
+    const int slash = item.indexOf('/');
+    service = slash < 0 ? item : item.left(slash);
+    path = slash < 0 ? QStringLiteral("/StatusNotifierItem") : item.mid(slash);
+    return true;
+}
+
+bool MenuAddress(const Watcher& watcher, QString& service, QString& menuPath)
+{
+    QString path;
+    if (!ItemAddress(watcher, service, path))
+        return false;
+    QDBusInterface item(service, path, QStringLiteral("org.kde.StatusNotifierItem"), QDBusConnection::sessionBus());
+    menuPath = item.property("Menu").value<QDBusObjectPath>().path();
+    return !menuPath.isEmpty();
+}
+
+LayoutItem GetLayout(QDBusInterface& menu)
+{
+    QDBusMessage reply = menu.call(QStringLiteral("GetLayout"), 0, -1, QStringList());
+    LayoutItem root;
+    if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2)
+        reply.arguments().at(1).value<QDBusArgument>() >> root;
+    return root;
+}
+
+void OpenAll(QDBusInterface& menu, const LayoutItem& item)
+{
+    menu.call(QStringLiteral("AboutToShow"), item.id);
+    for (const LayoutItem& child : item.children)
+        if (!child.children.isEmpty())
+            OpenAll(menu, child);
+}
+
+void Print(const LayoutItem& item, int depth)
+{
+    for (const LayoutItem& child : item.children) {
+        const QVariantMap& p = child.properties;
+        const QString label = p.value("type").toString() == "separator" ? QStringLiteral("-") : p.value("label").toString();
+        Say(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
+                .arg(depth)
+                .arg(child.id)
+                .arg(label, p.value("toggle-type").toString())
+                .arg(p.value("toggle-state", -1).toInt())
+                .arg(p.value("enabled", true).toBool() ? 1 : 0));
+        Print(child, depth + 1);
+    }
+}
+
+void Run(Watcher& watcher, const QString& line)
+{
+    const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return;
+    QString service, menuPath;
+    if (words[0] == "items") {
+        for (const QString& item : watcher.items())
+            Say(item);
+    } else if (words[0] == "layout" && MenuAddress(watcher, service, menuPath)) {
+        QDBusInterface menu(service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QDBusConnection::sessionBus());
+        OpenAll(menu, GetLayout(menu));
+        Print(GetLayout(menu), 0);
+    } else if (words[0] == "click" && words.size() == 2 && MenuAddress(watcher, service, menuPath)) {
+        QDBusInterface menu(service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QDBusConnection::sessionBus());
+        menu.call(QStringLiteral("Event"), words[1].toInt(), QStringLiteral("clicked"),
+                  QVariant::fromValue(QDBusVariant(0)), 0u);
+    }
+    Say(QStringLiteral("."));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    Watcher watcher;
+    if (!bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                QDBusConnection::ExportAllProperties) ||
+        !bus.registerService(kWatcher))
+        return 1;
+    Say(QStringLiteral("ready"));
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string line;
+        char c = 0;
+        bool ended = true;
+        while (read(STDIN_FILENO, &c, 1) == 1) {
+            if (c == '\n') {
+                ended = false;
+                break;
+            }
+            line += c;
+        }
+        if (ended) {
+            app.quit();
+            return;
+        }
+        Run(watcher, QString::fromStdString(line));
+    });
+    return app.exec();
+}
+
+#include "sni_host.moc"
