@@ -167,8 +167,9 @@ TEST_P(TrayMenuChoices, RunTheCommandAndShowItsMarksNextTime)
     ASSERT_TRUE(c.before(*form));
     ASSERT_TRUE(seams::ChooseNotifyIconMenuItem(form->hWnd(), 1, c.captions));
     EXPECT_TRUE(c.after(*form));
-    ExpectSame(*seams::NotifyIconMenu(form->hWnd(), 1), Expected(form->menuTray), "ﾒﾆｭｰ");
-    const auto* chosen = Find(*seams::NotifyIconMenu(form->hWnd(), 1), c.captions);
+    const Exported shown = *seams::NotifyIconMenu(form->hWnd(), 1);
+    ExpectSame(shown, Expected(form->menuTray), "ﾒﾆｭｰ");
+    const auto* chosen = Find(shown, c.captions);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->checked, c.markedAfter);
 }
