@@ -3,6 +3,7 @@
 // menu instead, so the program's menu is handed over as the icon's context menu. An
 // XEmbed tray passes the right click on, and the program opens its menu itself.
 #pragma once
+
 class QMenu;
 
 namespace platform {
