@@ -85,8 +85,10 @@ class KeiTest(harness.DesktopTest):
         for beat in beats:
             seconds = (28800 + beat * 86.4 + 43.2) % 86400
             moment = "@2024-05-17 %02d:%02d:%02d" % (seconds // 3600, seconds % 3600 // 60, seconds % 60)
+            # A sanitizer build would refuse the preloaded library ahead of its own runtime.
+            asan = ":".join(o for o in (os.environ.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0") if o)
             program, window = self.start_kei({"LD_PRELOAD": FAKETIME, "FAKETIME": moment,
-                                              "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+                                              "FAKETIME_DONT_FAKE_MONOTONIC": "1", "ASAN_OPTIONS": asan})
             caption = "@ %03d" % beat
             harness.wait_until(lambda: self.desktop.wm_name(window) == caption, 5, caption)
             shapes = harness.wait_until(lambda: (lambda s: s if len(s) == 4 else None)(self.caption_shapes(window)),
