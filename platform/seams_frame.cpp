@@ -52,7 +52,7 @@ std::optional<ToolFrameParts> ToolFrameOf(platform::Window& window)
     parts.text = FromQt(l.text);
     parts.closeBox = FromQt(l.closeBox);
     parts.client = FromQt(l.client);
-    parts.active = frame->isActiveWindow();
+    parts.active = frame->ShownActive();
     const QPalette pal = frame->palette();
     parts.activeBack = FromQt(pal.color(QPalette::Highlight));
     parts.activeText = FromQt(pal.color(QPalette::HighlightedText));

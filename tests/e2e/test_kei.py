@@ -136,8 +136,9 @@ class KeiTest(harness.DesktopTest):
             text = read_caption(self.caption_shapes(window), known)
             return text if text in {before, beat_caption_now(tz)} else None
         caption = harness.wait_until(shown, 5, "the Internet time read from the title bar")
-        # Pagers read the same caption from the window's name.
+        # Pagers read the same caption from the window's names.
         self.assertIn(self.desktop.wm_name(window), {caption, beat_caption_now(tz)})
+        self.assertIn(self.desktop.prop(window, "WM_NAME").strip('"'), {caption, beat_caption_now(tz)})
         x, y, w, h = self.desktop.geometry(window)
         self.desktop.screenshot("kei", x - 8, y - 8, w + 16, h + 16, scale=4)
 
