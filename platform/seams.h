@@ -11,6 +11,7 @@
 #include "platform/datetime.h"
 #include "platform/memory.h"
 #include "platform/scrollbar.h"
+#include "platform/types.h"
 
 namespace platform {
 class Window;
@@ -128,6 +129,29 @@ void SetScreens(std::optional<std::vector<ScreenRect>> screens);
 enum class MouseAction { Press, Move, Release };
 void SendMouse(platform::Window& window, MouseAction action, int button, float x, float y);
 
+// A window's own tool frame as a person sees it: where its parts lie, in pixels of the
+// outer window, and the desktop palette's caption colours it is to show.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+struct ToolFrameParts {
+    PixelRect outer, caption, text, closeBox, client;
+    bool active = false;  // the window is the active one
+    Colour activeBack = 0, activeText = 0, inactiveBack = 0, inactiveText = 0;
+};
+std::optional<ToolFrameParts> ToolFrameOf(platform::Window& window);  // nothing without one
+// The whole window as it is painted, frame and client area, row by row.
+std::vector<Colour> WindowPixels(platform::Window& window);
+// The mouse at a point of the window in pixels of the outer window, frame included.
+void SendWindowMouse(platform::Window& window, MouseAction action, int button, int x, int y);
+// Moves handed to the window manager: while recorded they are kept here and not sent.
+struct DesktopMove {
+    std::uint32_t hWnd = 0;
+    int x = 0, y = 0;  // where the pointer was pressed, in screen pixels
+};
+void RecordDesktopMoves(bool on);
+std::vector<DesktopMove>& DesktopMoves();
+
 // Reads of the seams by the platform layer itself.
 namespace detail {
 bool EndCaptured();
@@ -147,6 +171,7 @@ const std::optional<TrayHost>& NotifyIconHostKind();
 bool MinimizeAllCaptured();
 void CountMinimizeAll();
 const std::optional<std::vector<ScreenRect>>& Screens();
+bool DesktopMovesRecorded();
 }  // namespace detail
 
 }  // namespace platform::seams

@@ -16,6 +16,7 @@
 #include "platform/picture.h"
 #include "platform/picture_impl.h"
 #include "platform/surface_impl.h"
+#include "platform/tool_frame.h"
 #include "platform/window_impl.h"
 #include "platform/x11.h"
 
@@ -229,11 +230,10 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
     const int cw = Px(d.clientWidth), ch = Px(d.clientHeight);
     surface = std::make_unique<Surface>(cw, ch, ButtonFace());
     if (d.titleBar) {
-        top = std::make_unique<FrameWidget>(*this);
-        top->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        client = new ClientWidget(top.get(), *this);
-        client->setGeometry(0, 0, cw, ch);
-        top->setFixedSize(cw, ch);
+        auto tool = std::make_unique<ToolFrame>(*this, QSize(cw, ch));
+        client = new ClientWidget(tool.get(), *this);
+        client->setGeometry(tool->layout().client);
+        top = std::move(tool);
     } else {
         top = std::make_unique<FrameWidget>(*this);
         top->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
@@ -338,7 +338,7 @@ void Window::SetVisible(bool visible)
         }
         x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
         if (w.design.titleBar)
-            x11::SetCloseBoxOnly(std::uint32_t(w.top->winId()));
+            x11::SetOwnFrameMoveAndClose(std::uint32_t(w.top->winId()));
     }
     w.top->move(Px(w.left), Px(w.top_));
     w.top->show();

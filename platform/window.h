@@ -14,7 +14,7 @@ namespace platform {
 struct WindowDesign {
     float clientWidth = 0;    // twips
     float clientHeight = 0;   // twips
-    bool titleBar = false;    // caption with a close box only
+    bool titleBar = false;    // a small tool-window frame of our own: caption and close box only
     bool persistentImage = true;
     bool centred = false;     // start centred on the screen instead of at (left, top)
     bool everyWorkspace = false;  // shown on every workspace of the desktop

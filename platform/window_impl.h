@@ -22,7 +22,7 @@ struct TickScope {
 struct Window::Impl {
     Window& owner;
     WindowDesign design;
-    int frame;  // pixels of our own dialog frame on each side; 0 when the window manager draws one
+    int frame;  // pixels of our own dialog frame on each side; 0 under a tool frame (see ToolFrameLayout)
     std::unique_ptr<QWidget> top;
     QWidget* client = nullptr;  // the client area, parent of the controls
     std::unique_ptr<Surface> surface;

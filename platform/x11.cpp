@@ -65,6 +65,19 @@ void SendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::
                    reinterpret_cast<const char*>(&event));
 }
 
+// Whether the window manager lists the atom in _NET_SUPPORTED.
+bool Supported(xcb_connection_t* c, xcb_atom_t atom)
+{
+    auto cookie = xcb_get_property(c, 0, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, atom) != atoms + count;
+}
+
 }  // namespace
 
 bool Available()
@@ -94,7 +107,7 @@ void SetOnAllDesktops(std::uint32_t window)
                         1, &kAllDesktops);
 }
 
-void SetCloseBoxOnly(std::uint32_t window)
+void SetOwnFrameMoveAndClose(std::uint32_t window)
 {
     xcb_connection_t* c = Connection();
     if (!c)
@@ -102,10 +115,36 @@ void SetCloseBoxOnly(std::uint32_t window)
     // The Motif hints: flags, functions, decorations, input mode, status.
     constexpr std::uint32_t kFunctionsAndDecorations = 1 | 2;
     constexpr std::uint32_t kMoveAndClose = 4 | 32;
-    constexpr std::uint32_t kBorderAndTitle = 2 | 8;
-    const std::uint32_t hints[5] = {kFunctionsAndDecorations, kMoveAndClose, kBorderAndTitle, 0, 0};
+    constexpr std::uint32_t kNoDecorations = 0;
+    const std::uint32_t hints[5] = {kFunctionsAndDecorations, kMoveAndClose, kNoDecorations, 0, 0};
     const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, hints);
+}
+
+bool BeginMove(std::uint32_t window, int rootX, int rootY, int button)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || ServerLost() || !Supported(c, Atom(c, "_NET_WM_MOVERESIZE")))
+        return false;
+    // The press gave us the pointer; the window manager can take it only once we let go.
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    constexpr std::uint32_t kMove = 8;
+    constexpr std::uint32_t kFromApplication = 1;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, "_NET_WM_MOVERESIZE");
+    event.data.data32[0] = std::uint32_t(rootX);
+    event.data.data32[1] = std::uint32_t(rootY);
+    event.data.data32[2] = kMove;
+    event.data.data32[3] = std::uint32_t(button);
+    event.data.data32[4] = kFromApplication;
+    xcb_send_event(c, 0, Root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    return true;
 }
 
 void ChangeState(std::uint32_t window, State state, bool add)

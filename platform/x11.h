@@ -16,9 +16,14 @@ void SetInitialStates(std::uint32_t window, const std::vector<State>& states);
 // Before a window is mapped: asks to be shown on every workspace (desktop 0xFFFFFFFF);
 // pair it with the Sticky state, which some window managers read instead.
 void SetOnAllDesktops(std::uint32_t window);
-// Before a window is mapped: asks for a title bar with a close box only, a plain border
-// and no resizing, minimising or maximising (the toolkit always offers resizing).
-void SetCloseBoxOnly(std::uint32_t window);
+// Before a window is mapped: asks for no decorations (the window draws its own frame) and
+// for moving and closing only, no resizing, minimising or maximising (the toolkit always
+// offers resizing).
+void SetOwnFrameMoveAndClose(std::uint32_t window);
+// With a mouse button held down on the window's own title bar: hands the drag to the
+// window manager (_NET_WM_MOVERESIZE), which moves the window with the pointer until the
+// button is released. False when no window manager offers it.
+bool BeginMove(std::uint32_t window, int rootX, int rootY, int button);
 // On a mapped window: asks the window manager to add or remove one state.
 void ChangeState(std::uint32_t window, State state, bool add);
 // Asks the window manager to iconify every client window that a taskbar lists (no dock,

@@ -1,0 +1,113 @@
+// The tool-frame seams: the frame's parts and pixels, the mouse on any point of a window,
+// and the moves handed to the window manager.
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/seams.h"
+#include "platform/tool_frame.h"
+#include "platform/window.h"
+#include "platform/window_impl.h"
+
+namespace platform::seams {
+namespace {
+
+struct MoveState {
+    bool recorded = false;
+    std::vector<DesktopMove> moves;
+};
+MoveState& Moves()
+{
+    static MoveState s;
+    return s;
+}
+
+PixelRect FromQt(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+Colour FromQt(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+Qt::MouseButton QtButton(int button)
+{
+    switch (button) {
+    case kLeftButton: return Qt::LeftButton;
+    case kRightButton: return Qt::RightButton;
+    case kMiddleButton: return Qt::MiddleButton;
+    default: return Qt::NoButton;
+    }
+}
+
+}  // namespace
+
+std::optional<ToolFrameParts> ToolFrameOf(platform::Window& window)
+{
+    const auto* frame = dynamic_cast<const ToolFrame*>(window.impl().top.get());
+    if (!frame)
+        return std::nullopt;
+    const ToolFrameLayout& l = frame->layout();
+    ToolFrameParts parts;
+    parts.outer = {0, 0, l.outer.width(), l.outer.height()};
+    parts.caption = FromQt(l.caption);
+    parts.text = FromQt(l.text);
+    parts.closeBox = FromQt(l.closeBox);
+    parts.client = FromQt(l.client);
+    parts.active = frame->ShownActive();
+    const QPalette pal = frame->palette();
+    parts.activeBack = FromQt(pal.color(QPalette::Highlight));
+    parts.activeText = FromQt(pal.color(QPalette::HighlightedText));
+    parts.inactiveBack = FromQt(pal.color(QPalette::Dark));
+    parts.inactiveText = FromQt(pal.color(QPalette::Window));
+    return parts;
+}
+
+std::vector<Colour> WindowPixels(platform::Window& window)
+{
+    const QImage image = window.impl().top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<Colour> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            pixels.push_back(FromQt(QColor(image.pixel(x, y))));
+    return pixels;
+}
+
+void SendWindowMouse(platform::Window& window, MouseAction action, int button, int x, int y)
+{
+    // The widget that took the press gets everything until the release, as a real
+    // pointer grab gives it.
+    static QPointer<QWidget> grabber;
+    QWidget* top = window.impl().top.get();
+    const QPoint at(x, y);
+    QWidget* target = grabber;
+    if (action == MouseAction::Press || !target) {
+        target = top->childAt(at);
+        if (!target)
+            target = top;
+    }
+    const QPoint local = target == top ? at : target->mapFrom(top, at);
+    const QPoint global = top->pos() + at;
+    const Qt::MouseButton qtButton = action == MouseAction::Move ? Qt::NoButton : QtButton(button);
+    const Qt::MouseButtons held = action == MouseAction::Release ? Qt::NoButton : Qt::MouseButtons(QtButton(button));
+    const QEvent::Type type = action == MouseAction::Press  ? QEvent::MouseButtonPress
+                              : action == MouseAction::Move ? QEvent::MouseMove
+                                                            : QEvent::MouseButtonRelease;
+    if (action == MouseAction::Press)
+        grabber = target;
+    QMouseEvent event(type, QPointF(local), QPointF(global), qtButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+    if (action == MouseAction::Release)
+        grabber = nullptr;
+}
+
+void RecordDesktopMoves(bool on)
+{
+    Moves().recorded = on;
+    Moves().moves.clear();
+}
+std::vector<DesktopMove>& DesktopMoves() { return Moves().moves; }
+
+namespace detail {
+bool DesktopMovesRecorded() { return Moves().recorded; }
+}  // namespace detail
+
+}  // namespace platform::seams
