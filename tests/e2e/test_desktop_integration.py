@@ -1,6 +1,7 @@
 """The programs as the desktop meets them: the windows carry the program's icon,
 the toolkit's -display option puts them on that display, and an installed clock,
-started through the link in the bin folder, finds its companion beside itself."""
+started through the link in the bin folder, finds its companion beside itself, and
+both windows carry the class their desktop entries name."""
 import os
 import re
 import sys
@@ -12,6 +13,12 @@ from test_tray import tray_icon  # noqa: E402
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 ARGB = {"K": 0xFF000000, "W": 0xFFFFFFFF}
+
+
+def desktop_entry(prefix, name):
+    """The keys of an installed desktop entry."""
+    with open(os.path.join(prefix, "share", "applications", name + ".desktop"), encoding="utf-8") as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
 
 
 def program_icon_rows():
@@ -65,6 +72,11 @@ class DesktopIntegrationTest(harness.DesktopTest):
             10, "@kei's window")
         self.assertEqual(len(kei), 1)
         self.assertTrue(self.program.running())
+        # The desktop ties each window to its menu entry by the class in WM_CLASS.
+        for entry, window in (("jp.tokibako.tokibako", self.clock), ("jp.tokibako.kei", int(kei[0]))):
+            with self.subTest(entry=entry):
+                wm_class = re.findall(r'"([^"]*)"', self.desktop.prop(window, "WM_CLASS"))
+                self.assertEqual(wm_class[-1], desktop_entry(prefix, entry)["StartupWMClass"])
 
 
 if __name__ == "__main__":
