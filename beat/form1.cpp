@@ -46,10 +46,17 @@ const std::vector<std::string>& IconRows()
     return rows;
 }
 
+const std::vector<std::pair<char, platform::Colour>>& IconPalette()
+{
+    static const std::vector<std::pair<char, platform::Colour>> palette = {
+        {'W', platform::RGB(255, 255, 255)}, {'K', platform::RGB(0, 0, 0)}};
+    return palette;
+}
+
 // The ticks count from the start, so "@kei!!" stands for the first quarter second.
 Form1::Form1()
     : platform::Window(KeiDesign()),
-      icon(IconRows(), {{'W', platform::RGB(255, 255, 255)}, {'K', platform::RGB(0, 0, 0)}}),
+      icon(IconRows(), IconPalette()),
       Timer1(250, [this] { Timer1_Timer(); }, platform::Timer::Phase::FromStart)
 {
     SetIcon(icon);

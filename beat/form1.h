@@ -2,16 +2,19 @@
 // a second, and the time of day on its tiny surface.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/picture.h"
 #include "platform/timer.h"
+#include "platform/types.h"
 #include "platform/window.h"
 
 namespace kei {
 
 // The window icon, 16 x 16, W white and K black.
 const std::vector<std::string>& IconRows();
+const std::vector<std::pair<char, platform::Colour>>& IconPalette();
 
 class Form1 : public platform::Window {
 public:

@@ -4,6 +4,7 @@
 #include "clock/fonts.h"
 #include "clock/pictures.h"
 #include "info/form2.h"
+#include "info/icon.h"
 #include "platform/app.h"
 #include "platform/datetime.h"
 #include "platform/msgbox.h"
@@ -31,6 +32,7 @@ Form1::Form1()
       normalFace(pictures::NormalFaceRows(), pictures::FacePalette()),
       hiddenFace(pictures::HiddenFaceRows(), pictures::FacePalette()),
       faceStrip(pictures::ButtonStripRows(), pictures::StripPalette()),
+      icon(icon::ProgramIconRows(), icon::ProgramIconPalette()),
       Picture1(*this, 0, 0, 240, 240, kBlack, false),
       Picture2(*this, 0, 0, 240, 240, kBlack, false),
       Picture3(*this, 1650, 0, 120, 120, kBlack, true),
@@ -41,6 +43,7 @@ Form1::Form1()
     Picture1.SetPicture(&normalFace);
     Picture2.SetPicture(&hiddenFace);
     Picture4.SetPicture(&faceStrip);
+    SetIcon(icon);
     Picture3.onMouseDown = [this](int button, int, float, float) { Picture3_MouseDown(button); };
     Picture3.onMouseUp = [this](int button, int, float, float) { Picture3_MouseUp(button); };
     Picture5.onMouseDown = [this](int button, int, float, float) { Picture5_MouseDown(button); };

@@ -93,6 +93,7 @@ public:
     const platform::Picture normalFace;  // tray icon while shown
     const platform::Picture hiddenFace;  // tray icon while hidden
     const platform::Picture faceStrip;   // the four corner-button faces
+    const platform::Picture icon;        // the program's icon, which the desktop shows for the window
 
     // Controls.
     platform::PictureBox Picture1;  // holds normalFace

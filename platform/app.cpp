@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/app_impl.h"
+#include "platform/command_line.h"
 #include "platform/seams.h"
 #include "platform/translations_impl.h"
 #include "platform/types.h"
@@ -117,6 +118,8 @@ bool IsStartWindow(const Window* window)
 int Run(int argc, char** argv, const ProgramIdentity& identity, const std::function<void()>& start)
 {
     g_identity = identity;
+    if (const int status = AnswerCommandLine(argc, argv, identity); status >= 0)
+        return status;
     // The program needs the window manager's always-on-top and iconify requests, which
     // a Wayland desktop offers to X11 clients only.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -10,6 +10,7 @@ struct ProgramIdentity {
     std::string name;  // also names the single-instance lock
     int versionMajor = 1;
     int versionMinor = 0;
+    std::string summary = {};  // one line for the usage text
 };
 
 // Starts the toolkit, calls start (which creates and loads the start window) and

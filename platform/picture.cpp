@@ -25,18 +25,24 @@ std::vector<const Picture*>& Registry()
 
 }  // namespace
 
-Picture::Picture(const std::vector<std::string>& rows, const std::vector<std::pair<char, Colour>>& palette)
-    : m_impl(std::make_unique<Impl>())
+QImage ImageFromRows(const std::vector<std::string>& rows, const std::vector<std::pair<char, Colour>>& palette)
 {
     const int h = int(rows.size());
     const int w = h ? int(rows[0].size()) : 0;
-    m_impl->image = QImage(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
-    m_impl->image.fill(Qt::transparent);
+    QImage image(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w && x < int(rows[y].size()); ++x)
             for (const auto& [ch, colour] : palette)
                 if (rows[y][x] == ch)
-                    m_impl->image.setPixel(x, y, qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+                    image.setPixel(x, y, qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+    return image;
+}
+
+Picture::Picture(const std::vector<std::string>& rows, const std::vector<std::pair<char, Colour>>& palette)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->image = ImageFromRows(rows, palette);
     m_impl->icon = QIcon(QPixmap::fromImage(m_impl->image));
     Registry().push_back(this);
     m_impl->handle = std::uint32_t(Registry().size()) + 0x100;

@@ -4,10 +4,16 @@
 #include <QImage>
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/picture.h"
 
 namespace platform {
+
+// The rows of a picture as an ARGB image; characters not in the palette are transparent.
+QImage ImageFromRows(const std::vector<std::string>& rows, const std::vector<std::pair<char, Colour>>& palette);
 
 struct Picture::Impl {
     QImage image;  // ARGB, transparent where the rows say so

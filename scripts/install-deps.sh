@@ -5,7 +5,8 @@ set -euo pipefail
 
 build=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev
        fonts-ipafont-gothic fonts-dejavu-core qt6-translations-l10n)
-test=(xvfb xauth icewm xdotool x11-utils x11-apps python3 metacity xfwm4 dbus-daemon faketime)
+test=(xvfb xauth icewm xdotool x11-utils x11-apps python3 metacity xfwm4 dbus-daemon faketime
+      desktop-file-utils appstream man-db)
 
 want=("${build[@]}")
 [ "${1:-}" = "--test" ] && want+=("${test[@]}")
@@ -20,5 +21,7 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt's own lines (Get, Unpacking, Setting up) are the progress of a first install.
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+echo "Installed: ${missing[*]}"

@@ -195,16 +195,30 @@ class Desktop:
                     shutil.copy2(src, folder)
         return folder
 
-    def start(self, exe="tokibako", folder=None, cwd=None, extra_env=None):
+    def start(self, exe="tokibako", folder=None, cwd=None, extra_env=None, args=()):
         folder = folder or self.program_folder()
         env = dict(self.env, **(extra_env or {}))
         log = open(os.path.join(self.tmp, "%s-%d.log" % (exe, len(self.programs))), "wb")
-        popen = subprocess.Popen([os.path.join(folder, exe)], env=env, cwd=cwd or self.tmp,
+        popen = subprocess.Popen([os.path.join(folder, exe)] + list(args), env=env, cwd=cwd or self.tmp,
                                  stdout=log, stderr=log)
         log.close()
         program = Program(self, popen, folder)
         self.programs.append(program)
         return program
+
+    def install(self):
+        """Installs the build with `cmake --install` into a private prefix; returns the prefix."""
+        prefix = os.path.join(self.tmp, "usr")
+        subprocess.run(["cmake", "--install", BIN_DIR, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        return prefix
+
+    def icon_argb(self, window):
+        """_NET_WM_ICON of a window: (width, height, ARGB values of its first icon)."""
+        out = self.run_tool("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON")
+        values = [int(v) for v in out.split("=", 1)[1].split(",")]
+        width, height = values[:2]
+        return width, height, values[2:2 + width * height]
 
     def info_window(self, program, clock):
         """The info window: the program's other top-level window that the window manager manages."""

@@ -1,0 +1,132 @@
+"""The command line of both programs as a shell user meets it: --help and --version
+answer without a display, an unknown option is refused with the usage, a missing
+display is one plain line, and the toolkit's own options still reach it."""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BIN_DIR = None
+
+
+def unused_display():
+    """A display number no X server listens on."""
+    for n in range(917, 1017):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            return ":%d" % n
+    raise unittest.SkipTest("no free display number")
+
+
+class CommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="tokibako-cli-")
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+        home = os.path.join(self.tmp, "home")
+        self.runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(home)
+        os.mkdir(self.runtime, 0o700)
+        # Copies of the programs, so that whatever they write stays in this folder.
+        self.bin = os.path.join(self.tmp, "bin")
+        os.mkdir(self.bin)
+        for exe in ("tokibako", "@kei"):
+            shutil.copy2(os.path.join(BIN_DIR, exe), self.bin)
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+        self.env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_RUNTIME_DIR=self.runtime,
+                        LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+    def run_program(self, exe, args, env=None):
+        result = subprocess.run([os.path.join(self.bin, exe)] + args, env=dict(self.env, **(env or {})),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        return result.returncode, result.stdout.decode(), result.stderr.decode()
+
+    def test_answers_without_a_display(self):
+        # program, arguments, status, what standard output is or starts with
+        cases = [
+            ("tokibako", ["--version"], "tokibako 1.50\n"),
+            ("@kei", ["--version"], "@kei 1.00\n"),
+            ("tokibako", ["--help"], "Usage: tokibako "),
+            ("tokibako", ["-h"], "Usage: tokibako "),
+            ("@kei", ["--help"], "Usage: @kei "),
+            # The toolkit's options do not stand in the way of an answer.
+            ("tokibako", ["-platform", "xcb", "--version"], "tokibako 1.50\n"),
+            ("tokibako", ["-display", ":0", "--help"], "Usage: tokibako "),
+        ]
+        for exe, args, out in cases:
+            with self.subTest(exe=exe, args=args):
+                status, stdout, stderr = self.run_program(exe, args)
+                self.assertEqual(status, 0, stderr)
+                self.assertTrue(stdout.startswith(out), stdout)
+                self.assertEqual(stderr, "")
+                if out.startswith("Usage"):
+                    self.assertIn("--version", stdout)
+
+    def test_refuses_what_it_does_not_know_with_the_usage_on_standard_error(self):
+        # program, arguments, what the first line of standard error says
+        cases = [
+            ("tokibako", ["--bogus"], "unknown option '--bogus'"),
+            ("tokibako", ["-x"], "unknown option '-x'"),
+            ("tokibako", ["tokib.dat"], "unknown option 'tokib.dat'"),
+            ("tokibako", ["--help", "--bogus"], "unknown option '--bogus'"),
+            ("tokibako", ["--version=2"], "unknown option '--version=2'"),
+            ("tokibako", ["-display"], "option '-display' needs a value"),
+            ("@kei", ["--bogus"], "unknown option '--bogus'"),
+        ]
+        for exe, args, says in cases:
+            with self.subTest(exe=exe, args=args):
+                status, stdout, stderr = self.run_program(exe, args)
+                self.assertEqual(status, 2, stderr)
+                self.assertEqual(stdout, "")
+                first, _, rest = stderr.partition("\n")
+                self.assertEqual(first, "%s: %s" % (exe, says))
+                self.assertTrue(rest.startswith("Usage: %s " % exe), stderr)
+
+    def test_without_a_display_says_so_in_one_line(self):
+        absent = unused_display()
+        # program, arguments, environment, what the line says
+        cases = [
+            ("tokibako", [], {}, "no display"),
+            ("@kei", [], {}, "no display"),
+            ("tokibako", [], {"DISPLAY": ""}, "no display"),
+            ("tokibako", ["-platform", "xcb"], {}, "no display"),
+            ("tokibako", [], {"DISPLAY": absent}, 'cannot open the display "%s"' % absent),
+            ("tokibako", ["-display", absent], {}, 'cannot open the display "%s"' % absent),
+            ("tokibako", ["--display=" + absent], {}, 'cannot open the display "%s"' % absent),
+            ("@kei", [], {"DISPLAY": absent}, 'cannot open the display "%s"' % absent),
+        ]
+        for exe, args, env, says in cases:
+            with self.subTest(exe=exe, args=args, env=env):
+                status, stdout, stderr = self.run_program(exe, args, env)
+                self.assertEqual(status, 1, stderr)
+                self.assertEqual(stdout, "")
+                self.assertEqual(stderr.count("\n"), 1, stderr)
+                self.assertTrue(stderr.startswith("%s: %s" % (exe, says)), stderr)
+
+    def test_the_toolkits_platform_option_still_works(self):
+        # Qt's offscreen platform needs no display; the clock starts on it, takes its
+        # instance lock, and ends cleanly when asked to.
+        process = subprocess.Popen([os.path.join(self.bin, "tokibako"), "-platform", "offscreen"], env=self.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        lock = os.path.join(self.runtime, "tokibako.lock")
+        deadline = time.monotonic() + 30
+        while not os.path.exists(lock) and process.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertIsNone(process.poll(), process.stderr.read().decode() if process.poll() is not None else "")
+        self.assertTrue(os.path.exists(lock), "the clock never took its instance lock")
+        process.send_signal(signal.SIGTERM)
+        _, stderr = process.communicate(timeout=30)
+        self.assertEqual(process.returncode, 0, stderr.decode())
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    args, rest = parser.parse_known_args()
+    BIN_DIR = os.path.abspath(args.bin)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
