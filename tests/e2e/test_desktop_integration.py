@@ -54,8 +54,8 @@ class DesktopIntegrationTest(harness.DesktopTest):
                         self.assertEqual(value >> 24, 0, (i % 32, i // 32))
 
     def test_the_display_option_opens_the_window_on_that_display(self):
-        # program, client size of its window
-        for exe, size in (("tokibako", (124, 86)), ("@kei", (56, 9))):
+        # program, outer size of its window
+        for exe, size in (("tokibako", (124, 86)), ("@kei", (60, 28))):
             with self.subTest(exe=exe):
                 program = self.desktop.start(exe, extra_env={"DISPLAY": ""}, args=["-display", self.desktop.display])
                 program.wait_window(*size)
