@@ -159,6 +159,8 @@ public:
     void LoadSettings();
     void SaveSettings();
     SettingsRecord settings{};
+    // The file held something that could not be read: it is left as it is at exit.
+    bool keepSettingsFile = false;
 
 private:
     void BuildMenuTree();

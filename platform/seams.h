@@ -107,6 +107,15 @@ void SetScreens(std::optional<std::vector<ScreenRect>> screens);
 enum class MouseAction { Press, Move, Release };
 void SendMouse(platform::Window& window, MouseAction action, int button, float x, float y);
 
+// Faults of the disk under a binary file: opening the path for writing (or creating it)
+// fails with openForWriting, reading it with read; 0 is no fault.
+struct FileFault {
+    std::string path;
+    int openForWriting = 0;
+    int read = 0;
+};
+void SetFileFaults(std::vector<FileFault> faults);
+
 // Reads of the seams by the platform layer itself.
 namespace detail {
 bool EndCaptured();
@@ -125,6 +134,7 @@ bool ProgramStartsCaptured();
 bool MinimizeAllCaptured();
 void CountMinimizeAll();
 const std::optional<std::vector<ScreenRect>>& Screens();
+const FileFault* FileFaultOf(const std::string& path);
 }  // namespace detail
 
 }  // namespace platform::seams

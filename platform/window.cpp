@@ -295,7 +295,9 @@ Window::~Window()
 float Window::Left() const { return m_impl->left; }
 float Window::Top() const { return m_impl->top_; }
 float Window::Width() const { return float(m_impl->OuterWidthPixels() * kTwipsPerPixel); }
-float Window::Height() const { return m_impl->height; }
+// The outer height as the window stands, in whole pixels: a design height between two
+// pixels would otherwise leave a gap or an overlap where the info window hangs on.
+float Window::Height() const { return float(m_impl->OuterHeightPixels() * kTwipsPerPixel); }
 float Window::ScaleWidth() const { return m_impl->surface->ScaleWidth(); }
 float Window::ScaleHeight() const { return m_impl->surface->ScaleHeight(); }
 

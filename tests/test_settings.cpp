@@ -1,6 +1,8 @@
 // The settings file: the state each kind of file gives at start and the bytes written at exit.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <optional>
 
 #include "clock/settings_record.h"
@@ -51,15 +53,25 @@ struct State {
 
 struct FileCase {
     const char* name;
-    std::optional<Bytes> file;  // none: no file
+    std::optional<Bytes> file;  // beside the program; none: no file
     State state;
-    Bytes saved;  // the whole file after the exit
+    std::optional<Bytes> saved;  // the whole file beside the program after the exit; none: no file
     std::vector<ScreenRect> screens = {{0, 0, 1920, 1080}};
+    // The per-user file before the start and after the exit; none: there is none.
+    std::optional<Bytes> userFile = std::nullopt;
+    std::optional<Bytes> userSaved = std::nullopt;
+    // How the disk fails the file beside the program: errno of opening it for writing (or
+    // making it), and of reading it.
+    int besideOpenForWriting = 0, besideRead = 0;
+    bool xdgConfigHome = true;  // otherwise the per-user folder is ~/.config
 };
 
 const Bytes kFirstRunSaved = Words({0, 0, 0, 0, 0, -1, -1, -1, 0, -1, 0, 0, -1, 0}, 0);
 const Bytes kSaved = Words({2000, 1000, 0, -1, 0, -1, 0, -1, 0, 0, -1, 0, -1, -1}, 2);
 const State kSavedState{2000, 1000, false, true, false, true, false, true, false, true, false, true, true, true, 2};
+const Bytes kOther = Words({4500, 3000, -1, 0, 0, 0, -1, 0, 7, -1, -1, -1, -1, 0}, 1);
+const State kOtherState{4500, 3000, true, false, false, false, true, false, true, true, true, false, true, false, 1};
+const std::vector<ScreenRect> kScreen = {{0, 0, 1920, 1080}};
 
 Bytes Concat(Bytes a, const Bytes& b)
 {
@@ -97,13 +109,13 @@ std::vector<FileCase> FileCases()
          {{-2200, -2200, 4500, 4500}}},
         // A window on a monitor since removed comes back wholly inside the nearest screen.
         {"OffEveryScreen", Words({30000, 20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
-         State{28800 - 1860, 16200 - 1295, false, false, false, false, false, false, false, false, false, false,
+         State{28800 - 1860, 16200 - 1290, false, false, false, false, false, false, false, false, false, false,
                true, false, 0},
-         Words({28800 - 1860, 16200 - 1295, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0)},
+         Words({28800 - 1860, 16200 - 1290, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0)},
         {"OffEveryScreenNearestOfTwo", Words({-5000, 20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
-         State{0, 16200 - 1295, false, false, false, false, false, false, false, false, false, false, true,
+         State{0, 16200 - 1290, false, false, false, false, false, false, false, false, false, false, true,
                false, 0},
-         Words({0, 16200 - 1295, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
+         Words({0, 16200 - 1290, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
          {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}}},
         {"PartlyOnAScreenStays", Words({28000, -1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
          State{28000, -1000, false, false, false, false, false, false, false, false, false, false, true, false, 0},
@@ -112,6 +124,23 @@ std::vector<FileCase> FileCases()
          State{31000, 5000, false, false, false, false, false, false, false, false, false, false, true, false, 0},
          Words({31000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
          {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}}},
+
+        // Where the file lives. Beside the program whenever it may be written there;
+        // otherwise in the user's own folder, read from beside the program until it exists.
+        {"ReadOnlyBesideIsReadAndSavedPerUser", kSaved, kSavedState, kSaved, kScreen, std::nullopt, kSaved, EACCES},
+        {"ImmutableBesideIsReadAndSavedPerUser", kSaved, kSavedState, kSaved, kScreen, std::nullopt, kSaved, EPERM},
+        {"ReadOnlyDiskBesideIsReadAndSavedPerUser", kSaved, kSavedState, kSaved, kScreen, std::nullopt, kSaved, EROFS},
+        {"PerUserFileWinsOverAReadOnlyBeside", kSaved, kOtherState, kSaved, kScreen, kOther, kOther, EACCES},
+        {"WritableBesideWinsOverAPerUserFile", kSaved, kSavedState, kSaved, kScreen, kOther, kOther},
+        {"NoWayToMakeTheFileBesideSavesPerUser", std::nullopt, State{}, std::nullopt, kScreen, std::nullopt,
+         kFirstRunSaved, EACCES},
+        {"PerUserFolderUnderHomeWithoutXdg", std::nullopt, State{}, std::nullopt, kScreen, std::nullopt,
+         kFirstRunSaved, EACCES, 0, false},
+        // A file that is there and cannot be read may still hold the settings: the first
+        // run's values are not saved over it.
+        {"UnreadableFileIsLeftAlone", kSaved, State{}, kSaved, kScreen, std::nullopt, std::nullopt, 0, EIO},
+        {"UnreadableReadOnlyBesideIsLeftAlone", kSaved, State{}, kSaved, kScreen, std::nullopt, kFirstRunSaved,
+         EACCES, EIO},
     };
 }
 
@@ -128,6 +157,12 @@ TEST_P(SettingsFiles, StateAfterLoadAndBytesAtExit)
     platform::seams::SetScreens(c.screens);
     if (c.file)
         WriteSettings(*c.file);
+    if (!c.xdgConfigHome)
+        unsetenv("XDG_CONFIG_HOME");
+    const fs::path userFile = c.xdgConfigHome ? UserSettingsFile() : home / ".config" / "tokibako" / "tokib.dat";
+    if (c.userFile)
+        WriteFile(userFile, *c.userFile);
+    platform::seams::SetFileFaults({{SettingsFile().string(), c.besideOpenForWriting, c.besideRead}});
 
     auto form = Start();
     const State& s = c.state;
@@ -153,14 +188,23 @@ TEST_P(SettingsFiles, StateAfterLoadAndBytesAtExit)
         EXPECT_EQ(form->form2().Left(), form->Left());
         EXPECT_EQ(form->form2().Top(), form->Top() + form->Height());
     }
-    // The start makes the file when there is none, and writes nothing into it.
-    ASSERT_TRUE(fs::exists(SettingsFile()));
-    if (!c.file) {
+    // The start makes the file beside the program when there is none and it may, and
+    // writes nothing into it; the per-user file is made only when saved.
+    if (!c.file && !c.besideOpenForWriting) {
+        ASSERT_TRUE(fs::exists(SettingsFile()));
         EXPECT_EQ(fs::file_size(SettingsFile()), 0u);
     }
+    EXPECT_EQ(fs::exists(userFile), c.userFile.has_value());
 
     Unload(*form);
-    EXPECT_EQ(ReadSettings(), c.saved);
+    if (c.saved)
+        EXPECT_EQ(ReadSettings(), *c.saved);
+    else
+        EXPECT_FALSE(fs::exists(SettingsFile()));
+    if (c.userSaved)
+        EXPECT_EQ(ReadFile(userFile), *c.userSaved);
+    else
+        EXPECT_FALSE(fs::exists(userFile));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsFiles, ::testing::ValuesIn(FileCases()),
@@ -347,6 +391,7 @@ TEST_F(Settings, AFolderWithoutWriteAccess)
     ExpectFirstRun(*form);
     Unload(*form);
     EXPECT_FALSE(fs::exists(SettingsFile()));
+    EXPECT_EQ(ReadFile(UserSettingsFile()), kFirstRunSaved);
 }
 
 TEST_F(Settings, AFolderWithoutWriteAccessStillUpdatesItsFile)
@@ -373,12 +418,17 @@ TEST_F(Settings, AReadOnlyFileIsReadAndLeftAlone)
     fs::permissions(SettingsFile(), fs::perms::owner_read);
     if (FolderWritable(folder) && std::ofstream(SettingsFile(), std::ios::app).good())
         GTEST_SKIP() << "this user may write any file";
-    // The settings in it still apply; it is never written.
+    // The settings in it still apply; it is never written, and the user's own file
+    // takes the changes.
     auto form = Start();
     EXPECT_EQ(form->Left(), 2000);
     form->Move(4500, 1500);
     Unload(*form);
     EXPECT_EQ(ReadSettings(), kSaved);
+    const Bytes saved = ReadFile(UserSettingsFile());
+    ASSERT_EQ(saved.size(), 29u);
+    EXPECT_EQ(saved[0] | saved[1] << 8, 4500);
+    EXPECT_EQ(saved[2] | saved[3] << 8, 1500);
 }
 
 }  // namespace
