@@ -81,12 +81,15 @@ void KeepOnScreen(platform::Window& window)
     const std::vector<platform::ScreenArea> screens = platform::Screens();
     const float left = window.Left(), top = window.Top();
     const float width = window.Width(), height = window.Height();
+    // What counts is the pixels the window covers: a fraction of a pixel on a screen
+    // rounds away.
+    const platform::ScreenArea at = platform::Occupied(left, top, width, height);
     const platform::ScreenArea* nearest = nullptr;
     float nearestDistance = 0;
     for (const platform::ScreenArea& s : screens) {
-        if (Overlap(left, width, s.left, s.width) > 0 && Overlap(top, height, s.top, s.height) > 0)
+        if (Overlap(at.left, at.width, s.left, s.width) > 0 && Overlap(at.top, at.height, s.top, s.height) > 0)
             return;
-        const float dx = Gap(left, width, s.left, s.width), dy = Gap(top, height, s.top, s.height);
+        const float dx = Gap(at.left, at.width, s.left, s.width), dy = Gap(at.top, at.height, s.top, s.height);
         const float distance = dx * dx + dy * dy;
         if (!nearest || distance < nearestDistance) {
             nearest = &s;

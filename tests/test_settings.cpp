@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -82,7 +83,7 @@ Bytes Concat(Bytes a, const Bytes& b)
 std::vector<FileCase> FileCases()
 {
     const Bytes tail = {'k', 'e', 'p', 't', 0, 0xFF};
-    return {
+    std::vector<FileCase> cases = {
         {"NoFile", std::nullopt, State{}, kFirstRunSaved},
         {"EmptyFile", Bytes{}, State{}, kFirstRunSaved},
         // Held fields apply first; the first-run defaults then override five of them.
@@ -142,6 +143,27 @@ std::vector<FileCase> FileCases()
         {"UnreadableReadOnlyBesideIsLeftAlone", kSaved, State{}, kSaved, kScreen, std::nullopt, kFirstRunSaved,
          EACCES, EIO},
     };
+    // A position whose every pixel is off the screen comes back, though a fraction of
+    // a twip would overlap it; one that keeps a row or column of pixels on it stays.
+    const struct {
+        const char* name;
+        int left, top, shownLeft, shownTop;
+    } edges[] = {
+        {"AboveByAFractionOfAPixel", 0, -1283, 0, 0},      {"AboveByAWholeWindow", 0, -1294, 0, 0},
+        {"OneRowShownAtTheTop", 0, -1282, 0, -1282},       {"BelowByAFractionOfAPixel", 0, 11513, 0, 11520 - 1290},
+        {"BelowFromTheLastPixel", 0, 11519, 0, 11520 - 1290}, {"OneRowShownAtTheBottom", 0, 11512, 0, 11512},
+        {"LeftByAFractionOfAPixel", -1853, 0, 0, 0},       {"LeftByAWholeWindow", -1859, 0, 0, 0},
+        {"OneColumnShownAtTheLeft", -1852, 0, -1852, 0},   {"RightByAFractionOfAPixel", 15353, 0, 15360 - 1860, 0},
+        {"RightFromTheLastPixel", 15359, 0, 15360 - 1860, 0}, {"OneColumnShownAtTheRight", 15352, 0, 15352, 0},
+    };
+    for (const auto& e : edges) {
+        const State shown{float(e.shownLeft), float(e.shownTop), false, false, false, false, false, false, false,
+                      false, false, false, true, false, 0};
+        cases.push_back({e.name, Words({e.left, e.top, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0), shown,
+                         Words({e.shownLeft, e.shownTop, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
+                         {{0, 0, 1024, 768}}});
+    }
+    return cases;
 }
 
 void PrintTo(const FileCase& c, std::ostream* os)
@@ -337,6 +359,18 @@ TEST_F(Settings, SavedRecordWithTheInfoWindowOffStillLoadsItsPage)
     ASSERT_TRUE(form->Form2Loaded());
     EXPECT_FALSE(form->form2().Visible());
     EXPECT_EQ(form->form2().HScroll1.Value(), 2);
+}
+
+// The info window hangs on the clock window's lowest pixel row, 86 pixels below its
+// top, whichever twip within a pixel the saved top names.
+TEST_F(Settings, InfoWindowStartsRightUnderTheClocksPixels)
+{
+    for (int top = 1500; top < 1530; ++top) {
+        WriteSettings(Words({0, top, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1}, 0));
+        auto form = Start();
+        EXPECT_EQ(form->Height(), 86 * 15);
+        EXPECT_EQ(std::nearbyint(form->form2().Top() / 15), std::nearbyint(form->Top() / 15) + 86) << top;
+    }
 }
 
 // What the user sees when the file cannot be used: the first run, and no complaint.
