@@ -116,6 +116,10 @@ struct FileFault {
 };
 void SetFileFaults(std::vector<FileFault> faults);
 
+// The window manager moves a window to a pixel position of its own choosing, as one
+// that keeps windows inside the work area does; the toolkit reports it as it would.
+void MoveByWindowManager(platform::Window& window, int xPixels, int yPixels);
+
 // Reads of the seams by the platform layer itself.
 namespace detail {
 bool EndCaptured();
