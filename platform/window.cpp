@@ -144,6 +144,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
+        m_window.TakePositionUnderPointer(e->position(), e->globalPosition());
         const QPointF at = Twips(e);
         m_window.owner.OnMouseDown(ButtonCode(e->button()), ShiftState(e->modifiers()), float(at.x()), float(at.y()));
     }
@@ -273,6 +274,18 @@ void Window::Impl::TakePosition(int xPixels, int yPixels, bool spontaneous)
     top_ = yPixels == Px(askedTop) ? askedTop : float(yPixels * kTwipsPerPixel);
     if (Px(left) != Px(oldLeft) || Px(top_) != Px(oldTop))
         owner.OnMovedByDesktop();
+}
+
+// A window manager that leaves a window where it stands when asked to move it further
+// out (at the edge of the work area) may say nothing of it. A press of the mouse, whose
+// window and screen positions the server gives together, tells where the window stands,
+// so that the drag it starts keeps the grabbed point under the pointer.
+void Window::Impl::TakePositionUnderPointer(QPointF local, QPointF global)
+{
+    if (design.titleBar)
+        return;  // the window manager's frame lies between the screen and the client area
+    const QPointF origin = global - local - QPointF(client->pos());
+    TakePosition(int(std::lround(origin.x())), int(std::lround(origin.y())), true);
 }
 
 void Window::Impl::SetTopmost(bool on)

@@ -43,6 +43,8 @@ struct Window::Impl {
     // The toolkit reports where the window stands (spontaneous: from the window system,
     // not the echo of a move of our own).
     void TakePosition(int xPixels, int yPixels, bool spontaneous);
+    // The same from a mouse event's positions in the client area and on the screen.
+    void TakePositionUnderPointer(QPointF local, QPointF global);
 };
 
 }  // namespace platform

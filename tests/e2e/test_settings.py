@@ -120,7 +120,11 @@ class SettingsTest(harness.DesktopTest):
         self.desktop.drag(x0, y0, x0 + 200, y0 + 700)
         harness.wait_until(lambda: self.desktop.geometry(clock)[1] + CLOCK_SIZE[1] <= 768, 10,
                            "the window manager keeping the clock on the screen")
+        # Pushed further down where it already stands at the edge, it does not move.
         left, top = self.desktop.geometry(clock)[:2]
+        grab = (left + FRAME + 40, top + FRAME + 30)
+        self.desktop.drag(grab[0], grab[1], grab[0], grab[1] + 40, steps=4)
+        self.assertEqual(self.desktop.geometry(clock)[:2], (left, top))
         grab = (left + FRAME + 40, top + FRAME + 30)
         self.desktop.drag(grab[0], grab[1], grab[0] + 100, grab[1] - 300)
         harness.wait_until(lambda: self.desktop.geometry(clock)[:2] == (left + 100, top - 300), 10,
