@@ -22,4 +22,12 @@ void Form1::DragWindow(float x, float y)
     form2().Move(Left(), Top() + Height());
 }
 
+// The window manager moved the clock window (to keep it in the work area, say): the
+// info window goes on hanging under where it now stands.
+void Form1::OnMovedByDesktop()
+{
+    if (Form2Loaded())
+        form2().Move(Left(), Top() + Height());
+}
+
 }  // namespace tokibako

@@ -46,6 +46,7 @@ public:
     void OnMouseMove(int button, int shift, float x, float y) override;
     void OnMouseUp(int button, int shift, float x, float y) override;
     void OnDblClick() override;
+    void OnMovedByDesktop() override;
     void OnEndRequested() override;
 
     // Public operations.
@@ -163,6 +164,8 @@ public:
     void LoadSettings();
     void SaveSettings();
     SettingsRecord settings{};
+    // The file held something that could not be read: it is left as it is at exit.
+    bool keepSettingsFile = false;
 
 private:
     void BuildMenuTree();

@@ -1,4 +1,4 @@
-// The settings file "tokib.dat" next to the program: read once at start, written once at exit.
+// The settings file "tokib.dat": read once at start, written once at exit.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,14 +8,40 @@
 #include "info/form2.h"
 #include "platform/app.h"
 #include "platform/binary_file.h"
+#include "platform/config_folder.h"
 #include "platform/screens.h"
 
 namespace tokibako {
 namespace {
 
-std::string SettingsPath()
+using platform::BinaryFile;
+
+// Where the settings are read from and where they are saved.
+struct SettingsPaths {
+    std::string read, write;
+};
+
+// The file beside the program, as a portable copy keeps it, whenever it may be written
+// there. A copy installed for all users cannot, and every start would be a first run:
+// its user's settings go to the desktop's per-user folder instead, and until that file
+// exists the one beside the program still gives them.
+SettingsPaths SettingsPath()
 {
-    return platform::ProgramFolder() + "/tokib.dat";
+    const std::string beside = platform::ProgramFolder() + "/tokib.dat";
+    if (BinaryFile::Writable(beside))
+        return {beside, beside};
+    const std::string config = platform::UserConfigFolder();
+    if (config.empty())
+        return {beside, beside};
+    const std::string own = config + "/tokibako/tokib.dat";
+    if (!BinaryFile::Exists(own) && BinaryFile::Exists(beside))
+        return {beside, own};
+    return {own, own};
+}
+
+bool Beside(const std::string& path)
+{
+    return path == platform::ProgramFolder() + "/tokib.dat";
 }
 
 std::int16_t Truth(bool value)
@@ -55,12 +81,15 @@ void KeepOnScreen(platform::Window& window)
     const std::vector<platform::ScreenArea> screens = platform::Screens();
     const float left = window.Left(), top = window.Top();
     const float width = window.Width(), height = window.Height();
+    // What counts is the pixels the window covers: a fraction of a pixel on a screen
+    // rounds away.
+    const platform::ScreenArea at = platform::Occupied(left, top, width, height);
     const platform::ScreenArea* nearest = nullptr;
     float nearestDistance = 0;
     for (const platform::ScreenArea& s : screens) {
-        if (Overlap(left, width, s.left, s.width) > 0 && Overlap(top, height, s.top, s.height) > 0)
+        if (Overlap(at.left, at.width, s.left, s.width) > 0 && Overlap(at.top, at.height, s.top, s.height) > 0)
             return;
-        const float dx = Gap(left, width, s.left, s.width), dy = Gap(top, height, s.top, s.height);
+        const float dx = Gap(at.left, at.width, s.left, s.width), dy = Gap(at.top, at.height, s.top, s.height);
         const float distance = dx * dx + dy * dy;
         if (!nearest || distance < nearestDistance) {
             nearest = &s;
@@ -78,9 +107,13 @@ void Form1::LoadSettings()
 {
     SettingsBytes bytes{};
     {
-        // A file that cannot be opened or read leaves the record zero: the first run.
-        platform::BinaryFile file(SettingsPath());
-        file.Get(bytes);
+        // A file that cannot be opened or read leaves the record zero: the first run. The
+        // file beside the program is made at once, the per-user one only when saved.
+        const SettingsPaths paths = SettingsPath();
+        BinaryFile file(paths.read, Beside(paths.read) ? BinaryFile::Missing::Create : BinaryFile::Missing::Leave);
+        // One that is there but cannot be read (a failing disk) may hold the user's
+        // settings still: the first run's values must not be saved over it.
+        keepSettingsFile = !file.Get(bytes) && BinaryFile::Exists(paths.read) && paths.read == paths.write;
     }
     settings = DecodeSettings(bytes);
 
@@ -144,8 +177,11 @@ void Form1::SaveSettings()
     // program ends at once, and at the end of the X session there is no display to make it on.
     settings.infoPage = Form2Loaded() ? std::uint8_t(form2().HScroll1.Value()) : 0;
 
+    if (keepSettingsFile)
+        return;
     // A file that cannot be written keeps what it held; there is no one to tell.
-    platform::BinaryFile file(SettingsPath());
+    const std::string path = SettingsPath().write;
+    BinaryFile file(path, Beside(path) ? BinaryFile::Missing::Create : BinaryFile::Missing::CreateWithFolders);
     file.Put(EncodeSettings(settings));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/binary_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,33 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/seams.h"
+
 namespace platform {
 namespace {
+
+// Opens for writing, or fails as the disk under a test is told to.
+int OpenForWriting(const std::string& path, int flags, mode_t mode)
+{
+    if (const seams::FileFault* fault = seams::detail::FileFaultOf(path); fault && fault->openForWriting) {
+        errno = fault->openForWriting;
+        return -1;
+    }
+    return open(path.c_str(), flags, mode);
+}
+
+// The errors of an open for writing after which the file may still be read: a file made
+// read-only or immutable, a read-only disk, a program file that runs.
+bool MayStillRead(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t offset)
 {
@@ -61,6 +87,56 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// Makes the folder and those above it that are missing, for this user alone.
+void MakeFolders(const std::string& folder)
+{
+    if (folder.empty() || IsFolder(folder))
+        return;
+    const std::string parent = FolderOf(folder);
+    if (parent != folder)
+        MakeFolders(parent);
+    mkdir(folder.c_str(), 0700);
+}
+
+// The nearest folder on the path that exists.
+std::string ExistingFolderAbove(std::string folder)
+{
+    while (!IsFolder(folder)) {
+        const std::string parent = FolderOf(folder);
+        if (parent == folder)
+            return {};
+        folder = parent;
+    }
+    return folder;
+}
+
+// A write killed between making its temporary file and renaming it leaves that file
+// behind: "tokib.dat." and six letters or digits, as mkostemp names them, and ours.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const std::string prefix = target.substr(target.rfind('/') + 1) + ".";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        bool ours = true;
+        for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+            const char c = name[i];
+            ours = ours && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+        }
+        struct stat st {};
+        if (ours && fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid())
+            unlinkat(dirFd, name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -72,14 +148,17 @@ void SyncFolder(const std::string& folder)
 
 }  // namespace
 
-BinaryFile::BinaryFile(std::string path) : m_path(std::move(path))
+BinaryFile::BinaryFile(std::string path, Missing missing) : m_path(std::move(path))
 {
+    if (missing == Missing::CreateWithFolders)
+        MakeFolders(FolderOf(m_path));
     // Non-blocking, so that a pipe or device of that name cannot hang the open; only a
     // regular file is kept.
-    m_fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (m_fd < 0 && (errno == EACCES || errno == EROFS)) {
-        // A file the user made read-only (or one on a read-only disk) is still read, so
-        // the settings in it apply; it is only never written.
+    const int create = missing == Missing::Leave ? 0 : O_CREAT;
+    m_fd = OpenForWriting(m_path, O_RDWR | create | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (m_fd < 0 && MayStillRead(errno)) {
+        // A file the user made read-only or immutable (or one on a read-only disk) is
+        // still read, so the settings in it apply; it is only never written.
         m_fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         m_readOnly = true;
     }
@@ -98,11 +177,37 @@ BinaryFile::~BinaryFile()
         close(m_fd);
 }
 
+bool BinaryFile::Exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+bool BinaryFile::Writable(const std::string& path, Missing missing)
+{
+    const int fd = OpenForWriting(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd >= 0) {
+        struct stat st {};
+        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        close(fd);
+        return regular;
+    }
+    if (errno != ENOENT)
+        return false;
+    const std::string folder = missing == Missing::CreateWithFolders ? ExistingFolderAbove(FolderOf(path))
+                                                                     : FolderOf(path);
+    return IsFolder(folder) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 bool BinaryFile::Get(std::span<std::uint8_t> record)
 {
     std::memset(record.data(), 0, record.size());
     if (m_fd < 0)
         return false;
+    if (const seams::FileFault* fault = seams::detail::FileFaultOf(m_path); fault && fault->read) {
+        errno = fault->read;
+        return false;
+    }
     std::size_t done = 0;
     while (done < record.size()) {
         const ssize_t n = pread(m_fd, record.data() + done, record.size() - done, off_t(done));
@@ -131,6 +236,7 @@ bool BinaryFile::Put(std::span<const std::uint8_t> record)
 bool BinaryFile::PutByReplacing(std::span<const std::uint8_t> record)
 {
     const std::string target = TargetOf(m_path);
+    RemoveStaleTemporaries(target);
     std::string temporary = target + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {

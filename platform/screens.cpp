@@ -5,6 +5,7 @@
 
 #include "platform/seams.h"
 #include "platform/types.h"
+#include "platform/units_impl.h"
 
 namespace platform {
 namespace {
@@ -28,6 +29,11 @@ std::vector<ScreenArea> Screens()
         areas.push_back(InTwips(r.x(), r.y(), r.width(), r.height()));
     }
     return areas;
+}
+
+ScreenArea Occupied(float left, float top, float width, float height)
+{
+    return InTwips(Px(left), Px(top), Px(width), Px(height));
 }
 
 }  // namespace platform

@@ -11,4 +11,8 @@ struct ScreenArea {
 // Every screen that is connected now; empty when the toolkit knows of none.
 std::vector<ScreenArea> Screens();
 
+// The area that a window of this outer size, moved to left and top, will really cover:
+// its position rounded to whole pixels as a move rounds it, in twips.
+ScreenArea Occupied(float left, float top, float width, float height);
+
 }  // namespace platform

@@ -152,6 +152,19 @@ struct DesktopMove {
 void RecordDesktopMoves(bool on);
 std::vector<DesktopMove>& DesktopMoves();
 
+// Faults of the disk under a binary file: opening the path for writing (or creating it)
+// fails with openForWriting, reading it with read; 0 is no fault.
+struct FileFault {
+    std::string path;
+    int openForWriting = 0;
+    int read = 0;
+};
+void SetFileFaults(std::vector<FileFault> faults);
+
+// The window manager moves a window to a pixel position of its own choosing, as one
+// that keeps windows inside the work area does; the toolkit reports it as it would.
+void MoveByWindowManager(platform::Window& window, int xPixels, int yPixels);
+
 // Reads of the seams by the platform layer itself.
 namespace detail {
 bool EndCaptured();
@@ -172,6 +185,7 @@ bool MinimizeAllCaptured();
 void CountMinimizeAll();
 const std::optional<std::vector<ScreenRect>>& Screens();
 bool DesktopMovesRecorded();
+const FileFault* FileFaultOf(const std::string& path);
 }  // namespace detail
 
 }  // namespace platform::seams

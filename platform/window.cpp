@@ -63,7 +63,7 @@ protected:
     }
     void moveEvent(QMoveEvent* e) override
     {
-        m_window.TakePosition(e->pos().x(), e->pos().y());
+        m_window.TakePosition(e->pos().x(), e->pos().y(), e->spontaneous());
         CentreWithFrame();
     }
     void closeEvent(QCloseEvent* e) override
@@ -87,8 +87,8 @@ private:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const int x = screen.x() + (screen.width() - outer.width()) / 2;
         const int y = screen.y() + (screen.height() - outer.height()) / 2;
-        m_window.left = float(x * kTwipsPerPixel);
-        m_window.top_ = float(y * kTwipsPerPixel);
+        m_window.left = m_window.askedLeft = float(x * kTwipsPerPixel);
+        m_window.top_ = m_window.askedTop = float(y * kTwipsPerPixel);
         move(x, y);
     }
 
@@ -145,6 +145,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
+        m_window.TakePositionUnderPointer(e->position(), e->globalPosition());
         const QPointF at = Twips(e);
         m_window.owner.OnMouseDown(ButtonCode(e->button()), ShiftState(e->modifiers()), float(at.x()), float(at.y()));
     }
@@ -225,7 +226,8 @@ TickScope::~TickScope()
 }
 
 Window::Impl::Impl(Window& window, const WindowDesign& d)
-    : owner(window), design(d), frame(d.titleBar ? 0 : 3), left(d.left), top_(d.top), height(0)
+    : owner(window), design(d), frame(d.titleBar ? 0 : 3), left(d.left), top_(d.top), height(0),
+      askedLeft(d.left), askedTop(d.top)
 {
     const int cw = Px(d.clientWidth), ch = Px(d.clientHeight);
     surface = std::make_unique<Surface>(cw, ch, ButtonFace());
@@ -247,6 +249,8 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         left = float((screen.x() + (screen.width() - top->width()) / 2) * kTwipsPerPixel);
         top_ = float((screen.y() + (screen.height() - top->height()) / 2) * kTwipsPerPixel);
+        askedLeft = left;
+        askedTop = top_;
     }
     top->move(Px(left), Px(top_));
 }
@@ -254,14 +258,34 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
 int Window::Impl::OuterWidthPixels() const { return top->width(); }
 int Window::Impl::OuterHeightPixels() const { return top->height(); }
 
-void Window::Impl::TakePosition(int xPixels, int yPixels)
+// A window manager that keeps windows inside the work area moves them behind the
+// program's back, during a drag too. Left and Top then follow the window as it really
+// stands, so that the info window hangs from there and a drag, whose mouse positions are
+// relative to the real window, keeps the grabbed point under the pointer. Where the
+// window stands on the pixel last asked for, they read as set, fraction of a pixel and
+// all. An answer to an earlier move is where the window stood at that point of the
+// event stream; the answer to the last one restores its twips.
+void Window::Impl::TakePosition(int xPixels, int yPixels, bool spontaneous)
 {
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
-        return;
-    if (xPixels != Px(left))
-        left = float(xPixels * kTwipsPerPixel);
-    if (yPixels != Px(top_))
-        top_ = float(yPixels * kTwipsPerPixel);
+    if (!spontaneous)
+        return;  // the toolkit's echo of our own move: no news of where the window is
+    const float oldLeft = left, oldTop = top_;
+    left = xPixels == Px(askedLeft) ? askedLeft : float(xPixels * kTwipsPerPixel);
+    top_ = yPixels == Px(askedTop) ? askedTop : float(yPixels * kTwipsPerPixel);
+    if (Px(left) != Px(oldLeft) || Px(top_) != Px(oldTop))
+        owner.OnMovedByDesktop();
+}
+
+// A window manager that leaves a window where it stands when asked to move it further
+// out (at the edge of the work area) may say nothing of it. A press of the mouse, whose
+// window and screen positions the server gives together, tells where the window stands,
+// so that the drag it starts keeps the grabbed point under the pointer.
+void Window::Impl::TakePositionUnderPointer(QPointF local, QPointF global)
+{
+    if (design.titleBar)
+        return;  // the window manager's frame lies between the screen and the client area
+    const QPointF origin = global - local - QPointF(client->pos());
+    TakePosition(int(std::lround(origin.x())), int(std::lround(origin.y())), true);
 }
 
 void Window::Impl::SetTopmost(bool on)
@@ -295,14 +319,16 @@ Window::~Window()
 float Window::Left() const { return m_impl->left; }
 float Window::Top() const { return m_impl->top_; }
 float Window::Width() const { return float(m_impl->OuterWidthPixels() * kTwipsPerPixel); }
-float Window::Height() const { return m_impl->height; }
+// The outer height as the window stands, in whole pixels: a design height between two
+// pixels would otherwise leave a gap or an overlap where the info window hangs on.
+float Window::Height() const { return float(m_impl->OuterHeightPixels() * kTwipsPerPixel); }
 float Window::ScaleWidth() const { return m_impl->surface->ScaleWidth(); }
 float Window::ScaleHeight() const { return m_impl->surface->ScaleHeight(); }
 
 void Window::Move(float left, float top)
 {
-    m_impl->left = left;
-    m_impl->top_ = top;
+    m_impl->left = m_impl->askedLeft = left;
+    m_impl->top_ = m_impl->askedTop = top;
     m_impl->top->move(Px(left), Px(top));
 }
 
@@ -377,6 +403,7 @@ void Window::OnMouseDown(int, int, float, float) {}
 void Window::OnMouseMove(int, int, float, float) {}
 void Window::OnMouseUp(int, int, float, float) {}
 void Window::OnDblClick() {}
+void Window::OnMovedByDesktop() {}
 void Window::OnEndRequested()
 {
     // Closing the only window of a program without an unload of its own ends it.

@@ -59,6 +59,8 @@ public:
     virtual void OnMouseMove(int button, int shift, float x, float y);
     virtual void OnMouseUp(int button, int shift, float x, float y);
     virtual void OnDblClick();
+    // The window system moved the window to a pixel other than the one last asked for.
+    virtual void OnMovedByDesktop();
     // The desktop or a signal asks the program to end.
     virtual void OnEndRequested();
 

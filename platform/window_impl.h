@@ -27,6 +27,7 @@ struct Window::Impl {
     QWidget* client = nullptr;  // the client area, parent of the controls
     std::unique_ptr<Surface> surface;
     float left, top_, height;  // twips, as last set (the pixel position may round them)
+    float askedLeft, askedTop;  // twips of the last move the program asked for
     bool topmost = false;
     std::uint32_t handle = 0;
 
@@ -39,8 +40,11 @@ struct Window::Impl {
     void SetTopmost(bool on);
     // Brings the window in front of the other normal windows and activates it.
     void BringToFront();
-    // The window manager moved the window: take its position unless a drag is under way.
-    void TakePosition(int xPixels, int yPixels);
+    // The toolkit reports where the window stands (spontaneous: from the window system,
+    // not the echo of a move of our own).
+    void TakePosition(int xPixels, int yPixels, bool spontaneous);
+    // The same from a mouse event's positions in the client area and on the screen.
+    void TakePositionUnderPointer(QPointF local, QPointF global);
 };
 
 }  // namespace platform

@@ -57,6 +57,70 @@ TEST_F(Drag, MovesByTheMouseAndTheInfoWindowFollows)
     }
 }
 
+// The window manager pushes the window while the user drags it: the next mouse move,
+// relative to where the window now stands, carries it on from there.
+TEST_F(Drag, KeepsTheGrabbedPointWhenPushedDuringADrag)
+{
+    auto form = Start();
+    form->Show();
+    form->menuMemory_Click();
+    form->Move(3000, 9000);
+    SendMouse(*form, MouseAction::Press, kLeft, 600, 300);
+    SendMouse(*form, MouseAction::Move, kLeft, 600, 1800);  // asks for top 10500
+    platform::seams::MoveByWindowManager(*form, 200, 656);   // keeps it at 656 px
+    EXPECT_EQ(form->Top(), 656 * 15);
+    ExpectInfoWindowUnder(*form);
+    SendMouse(*form, MouseAction::Move, kLeft, 750, 0);
+    EXPECT_EQ(form->Left(), 3150);
+    EXPECT_EQ(form->Top(), 656 * 15 - 300);
+    ExpectInfoWindowUnder(*form);
+    SendMouse(*form, MouseAction::Release, kLeft, 750, 0);
+}
+
+// A window manager that keeps windows in the work area moves the clock behind the
+// program's back: Left and Top follow where it really stands, the info window hangs
+// from there, and a drag keeps the grabbed point under the pointer.
+TEST_F(Drag, FollowsWhereTheWindowManagerPutsTheWindow)
+{
+    const struct {
+        const char* name;
+        float left, top;      // asked for, twips
+        int realX, realY;     // where the window manager puts it, pixels
+        float shownLeft, shownTop;  // Left and Top afterwards
+    } cases[] = {
+        {"pushed up from the bottom", 3000, 10500, 200, 656, 3000, 656 * 15},
+        {"pushed left and up", 14000, 10500, 900, 600, 900 * 15, 600 * 15},
+        {"moved by one pixel", 3000, 2000, 201, 134, 201 * 15, 134 * 15},
+        // Within the pixel that was asked for, the position reads as it was set.
+        {"on the pixel asked for", 1000.5f, 1001.5f, 67, 67, 1000.5f, 1001.5f},
+        {"on the pixel asked for, one axis moved", 1007, 2000, 67, 140, 1007, 140 * 15},
+    };
+    for (const auto& c : cases) {
+        auto form = Start();
+        form->Show();
+        form->menuMemory_Click();
+        form->Move(c.left, c.top);
+        platform::seams::MoveByWindowManager(*form, c.realX, c.realY);
+        EXPECT_EQ(form->Left(), c.shownLeft) << c.name;
+        EXPECT_EQ(form->Top(), c.shownTop) << c.name;
+        if (c.shownLeft != c.left || c.shownTop != c.top) {
+            SCOPED_TRACE(c.name);
+            ExpectInfoWindowUnder(*form);
+        }
+
+        // The mouse's client positions are relative to the window as it stands.
+        SendMouse(*form, MouseAction::Press, kLeft, 600, 300);
+        SendMouse(*form, MouseAction::Move, kLeft, 750, 210);
+        EXPECT_EQ(form->Left(), c.shownLeft + 150) << c.name;
+        EXPECT_EQ(form->Top(), c.shownTop - 90) << c.name;
+        {
+            SCOPED_TRACE(c.name);
+            ExpectInfoWindowUnder(*form);
+        }
+        SendMouse(*form, MouseAction::Release, kLeft, 750, 210);
+    }
+}
+
 TEST_F(Drag, AnchorAndMovesAreThirtyTwoBitFloats)
 {
     auto form = Start();

@@ -1,6 +1,9 @@
 // The settings file: the state each kind of file gives at start and the bytes written at exit.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "clock/settings_record.h"
@@ -51,15 +54,25 @@ struct State {
 
 struct FileCase {
     const char* name;
-    std::optional<Bytes> file;  // none: no file
+    std::optional<Bytes> file;  // beside the program; none: no file
     State state;
-    Bytes saved;  // the whole file after the exit
+    std::optional<Bytes> saved;  // the whole file beside the program after the exit; none: no file
     std::vector<ScreenRect> screens = {{0, 0, 1920, 1080}};
+    // The per-user file before the start and after the exit; none: there is none.
+    std::optional<Bytes> userFile = std::nullopt;
+    std::optional<Bytes> userSaved = std::nullopt;
+    // How the disk fails the file beside the program: errno of opening it for writing (or
+    // making it), and of reading it.
+    int besideOpenForWriting = 0, besideRead = 0;
+    bool xdgConfigHome = true;  // otherwise the per-user folder is ~/.config
 };
 
 const Bytes kFirstRunSaved = Words({0, 0, 0, 0, 0, -1, -1, -1, 0, -1, 0, 0, -1, 0}, 0);
 const Bytes kSaved = Words({2000, 1000, 0, -1, 0, -1, 0, -1, 0, 0, -1, 0, -1, -1}, 2);
 const State kSavedState{2000, 1000, false, true, false, true, false, true, false, true, false, true, true, true, 2};
+const Bytes kOther = Words({4500, 3000, -1, 0, 0, 0, -1, 0, 7, -1, -1, -1, -1, 0}, 1);
+const State kOtherState{4500, 3000, true, false, false, false, true, false, true, true, true, false, true, false, 1};
+const std::vector<ScreenRect> kScreen = {{0, 0, 1920, 1080}};
 
 Bytes Concat(Bytes a, const Bytes& b)
 {
@@ -70,7 +83,7 @@ Bytes Concat(Bytes a, const Bytes& b)
 std::vector<FileCase> FileCases()
 {
     const Bytes tail = {'k', 'e', 'p', 't', 0, 0xFF};
-    return {
+    std::vector<FileCase> cases = {
         {"NoFile", std::nullopt, State{}, kFirstRunSaved},
         {"EmptyFile", Bytes{}, State{}, kFirstRunSaved},
         // Held fields apply first; the first-run defaults then override five of them.
@@ -97,13 +110,13 @@ std::vector<FileCase> FileCases()
          {{-2200, -2200, 4500, 4500}}},
         // A window on a monitor since removed comes back wholly inside the nearest screen.
         {"OffEveryScreen", Words({30000, 20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
-         State{28800 - 1860, 16200 - 1295, false, false, false, false, false, false, false, false, false, false,
+         State{28800 - 1860, 16200 - 1290, false, false, false, false, false, false, false, false, false, false,
                true, false, 0},
-         Words({28800 - 1860, 16200 - 1295, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0)},
+         Words({28800 - 1860, 16200 - 1290, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0)},
         {"OffEveryScreenNearestOfTwo", Words({-5000, 20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
-         State{0, 16200 - 1295, false, false, false, false, false, false, false, false, false, false, true,
+         State{0, 16200 - 1290, false, false, false, false, false, false, false, false, false, false, true,
                false, 0},
-         Words({0, 16200 - 1295, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
+         Words({0, 16200 - 1290, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
          {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}}},
         {"PartlyOnAScreenStays", Words({28000, -1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
          State{28000, -1000, false, false, false, false, false, false, false, false, false, false, true, false, 0},
@@ -112,7 +125,45 @@ std::vector<FileCase> FileCases()
          State{31000, 5000, false, false, false, false, false, false, false, false, false, false, true, false, 0},
          Words({31000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
          {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}}},
+
+        // Where the file lives. Beside the program whenever it may be written there;
+        // otherwise in the user's own folder, read from beside the program until it exists.
+        {"ReadOnlyBesideIsReadAndSavedPerUser", kSaved, kSavedState, kSaved, kScreen, std::nullopt, kSaved, EACCES},
+        {"ImmutableBesideIsReadAndSavedPerUser", kSaved, kSavedState, kSaved, kScreen, std::nullopt, kSaved, EPERM},
+        {"ReadOnlyDiskBesideIsReadAndSavedPerUser", kSaved, kSavedState, kSaved, kScreen, std::nullopt, kSaved, EROFS},
+        {"PerUserFileWinsOverAReadOnlyBeside", kSaved, kOtherState, kSaved, kScreen, kOther, kOther, EACCES},
+        {"WritableBesideWinsOverAPerUserFile", kSaved, kSavedState, kSaved, kScreen, kOther, kOther},
+        {"NoWayToMakeTheFileBesideSavesPerUser", std::nullopt, State{}, std::nullopt, kScreen, std::nullopt,
+         kFirstRunSaved, EACCES},
+        {"PerUserFolderUnderHomeWithoutXdg", std::nullopt, State{}, std::nullopt, kScreen, std::nullopt,
+         kFirstRunSaved, EACCES, 0, false},
+        // A file that is there and cannot be read may still hold the settings: the first
+        // run's values are not saved over it.
+        {"UnreadableFileIsLeftAlone", kSaved, State{}, kSaved, kScreen, std::nullopt, std::nullopt, 0, EIO},
+        {"UnreadableReadOnlyBesideIsLeftAlone", kSaved, State{}, kSaved, kScreen, std::nullopt, kFirstRunSaved,
+         EACCES, EIO},
     };
+    // A position whose every pixel is off the screen comes back, though a fraction of
+    // a twip would overlap it; one that keeps a row or column of pixels on it stays.
+    const struct {
+        const char* name;
+        int left, top, shownLeft, shownTop;
+    } edges[] = {
+        {"AboveByAFractionOfAPixel", 0, -1283, 0, 0},      {"AboveByAWholeWindow", 0, -1294, 0, 0},
+        {"OneRowShownAtTheTop", 0, -1282, 0, -1282},       {"BelowByAFractionOfAPixel", 0, 11513, 0, 11520 - 1290},
+        {"BelowFromTheLastPixel", 0, 11519, 0, 11520 - 1290}, {"OneRowShownAtTheBottom", 0, 11512, 0, 11512},
+        {"LeftByAFractionOfAPixel", -1853, 0, 0, 0},       {"LeftByAWholeWindow", -1859, 0, 0, 0},
+        {"OneColumnShownAtTheLeft", -1852, 0, -1852, 0},   {"RightByAFractionOfAPixel", 15353, 0, 15360 - 1860, 0},
+        {"RightFromTheLastPixel", 15359, 0, 15360 - 1860, 0}, {"OneColumnShownAtTheRight", 15352, 0, 15352, 0},
+    };
+    for (const auto& e : edges) {
+        const State shown{float(e.shownLeft), float(e.shownTop), false, false, false, false, false, false, false,
+                      false, false, false, true, false, 0};
+        cases.push_back({e.name, Words({e.left, e.top, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0), shown,
+                         Words({e.shownLeft, e.shownTop, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
+                         {{0, 0, 1024, 768}}});
+    }
+    return cases;
 }
 
 void PrintTo(const FileCase& c, std::ostream* os)
@@ -128,6 +179,12 @@ TEST_P(SettingsFiles, StateAfterLoadAndBytesAtExit)
     platform::seams::SetScreens(c.screens);
     if (c.file)
         WriteSettings(*c.file);
+    if (!c.xdgConfigHome)
+        unsetenv("XDG_CONFIG_HOME");
+    const fs::path userFile = c.xdgConfigHome ? UserSettingsFile() : home / ".config" / "tokibako" / "tokib.dat";
+    if (c.userFile)
+        WriteFile(userFile, *c.userFile);
+    platform::seams::SetFileFaults({{SettingsFile().string(), c.besideOpenForWriting, c.besideRead}});
 
     auto form = Start();
     const State& s = c.state;
@@ -153,14 +210,23 @@ TEST_P(SettingsFiles, StateAfterLoadAndBytesAtExit)
         EXPECT_EQ(form->form2().Left(), form->Left());
         EXPECT_EQ(form->form2().Top(), form->Top() + form->Height());
     }
-    // The start makes the file when there is none, and writes nothing into it.
-    ASSERT_TRUE(fs::exists(SettingsFile()));
-    if (!c.file) {
+    // The start makes the file beside the program when there is none and it may, and
+    // writes nothing into it; the per-user file is made only when saved.
+    if (!c.file && !c.besideOpenForWriting) {
+        ASSERT_TRUE(fs::exists(SettingsFile()));
         EXPECT_EQ(fs::file_size(SettingsFile()), 0u);
     }
+    EXPECT_EQ(fs::exists(userFile), c.userFile.has_value());
 
     Unload(*form);
-    EXPECT_EQ(ReadSettings(), c.saved);
+    if (c.saved)
+        EXPECT_EQ(ReadSettings(), *c.saved);
+    else
+        EXPECT_FALSE(fs::exists(SettingsFile()));
+    if (c.userSaved)
+        EXPECT_EQ(ReadFile(userFile), *c.userSaved);
+    else
+        EXPECT_FALSE(fs::exists(userFile));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsFiles, ::testing::ValuesIn(FileCases()),
@@ -295,6 +361,18 @@ TEST_F(Settings, SavedRecordWithTheInfoWindowOffStillLoadsItsPage)
     EXPECT_EQ(form->form2().HScroll1.Value(), 2);
 }
 
+// The info window hangs on the clock window's lowest pixel row, 86 pixels below its
+// top, whichever twip within a pixel the saved top names.
+TEST_F(Settings, InfoWindowStartsRightUnderTheClocksPixels)
+{
+    for (int top = 1500; top < 1530; ++top) {
+        WriteSettings(Words({0, top, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1}, 0));
+        auto form = Start();
+        EXPECT_EQ(form->Height(), 86 * 15);
+        EXPECT_EQ(std::nearbyint(form->form2().Top() / 15), std::nearbyint(form->Top() / 15) + 86) << top;
+    }
+}
+
 // What the user sees when the file cannot be used: the first run, and no complaint.
 void ExpectFirstRun(Form1& form)
 {
@@ -347,6 +425,7 @@ TEST_F(Settings, AFolderWithoutWriteAccess)
     ExpectFirstRun(*form);
     Unload(*form);
     EXPECT_FALSE(fs::exists(SettingsFile()));
+    EXPECT_EQ(ReadFile(UserSettingsFile()), kFirstRunSaved);
 }
 
 TEST_F(Settings, AFolderWithoutWriteAccessStillUpdatesItsFile)
@@ -373,12 +452,17 @@ TEST_F(Settings, AReadOnlyFileIsReadAndLeftAlone)
     fs::permissions(SettingsFile(), fs::perms::owner_read);
     if (FolderWritable(folder) && std::ofstream(SettingsFile(), std::ios::app).good())
         GTEST_SKIP() << "this user may write any file";
-    // The settings in it still apply; it is never written.
+    // The settings in it still apply; it is never written, and the user's own file
+    // takes the changes.
     auto form = Start();
     EXPECT_EQ(form->Left(), 2000);
     form->Move(4500, 1500);
     Unload(*form);
     EXPECT_EQ(ReadSettings(), kSaved);
+    const Bytes saved = ReadFile(UserSettingsFile());
+    ASSERT_EQ(saved.size(), 29u);
+    EXPECT_EQ(saved[0] | saved[1] << 8, 4500);
+    EXPECT_EQ(saved[2] | saved[3] << 8, 1500);
 }
 
 }  // namespace

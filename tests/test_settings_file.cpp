@@ -125,6 +125,29 @@ TEST_F(BinaryFileTest, TheFileKeepsItsPermissions)
     EXPECT_EQ(fs::status(path).permissions(), perms);
 }
 
+// A write killed before its rename leaves its temporary file; the next write clears
+// those of our own pattern away, and nothing else.
+TEST_F(BinaryFileTest, StaleTemporariesGoAtTheNextWrite)
+{
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"tokib.dat.a1B2c3", true}, {"tokib.dat.XXXXXX", true}, {"tokib.dat.000000", true},
+        {"tokib.dat.a1B2c", false}, {"tokib.dat.a1B2c3d", false}, {"tokib.dat.a1-2c3", false},
+        {"tokib.dat.bak", false},   {"other.dat.a1B2c3", false},  {"tokib.datXa1B2c3", false},
+    };
+    Write(path, Bytes(29, 1));
+    for (const auto& c : cases)
+        Write(folder / c.name, {1, 2, 3});
+    fs::create_directory(folder / "tokib.dat.dir123");  // not a file of ours
+    EXPECT_TRUE(BinaryFile(path.string()).Put(Filled(5)));
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder / "tokib.dat.dir123"));
+    EXPECT_EQ(Read(path), Bytes(29, 5));
+}
+
 TEST_F(BinaryFileTest, ADirectoryIsNotAFile)
 {
     fs::create_directory(path);

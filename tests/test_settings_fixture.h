@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clock/form1.h"
@@ -41,6 +43,14 @@ protected:
         std::random_device random;
         folder = fs::temp_directory_path() / ("tokibako-test-" + std::to_string(random()));
         fs::create_directories(folder);
+        // The per-user settings go to folders of the test's own, never to the real ones.
+        home = fs::temp_directory_path() / ("tokibako-home-" + std::to_string(random()));
+        fs::create_directories(home);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+            if (const char* value = std::getenv(name))
+                savedEnvironment.emplace_back(name, value);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         namespace seams = platform::seams;
         seams::SetProgramFolder(folder.string());
         seams::SetPrevInstance(false);
@@ -63,22 +73,34 @@ protected:
         seams::SetScreens(std::nullopt);
         seams::SetTickCount({});
         seams::SetRandom({});
+        seams::SetFileFaults({});
+        unsetenv("HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        for (const auto& [name, value] : savedEnvironment)
+            setenv(name.c_str(), value.c_str(), 1);
         std::error_code ignored;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder, ignored);
+        fs::remove_all(home, ignored);
     }
 
     fs::path SettingsFile() const { return folder / "tokib.dat"; }
+    // Where the desktop keeps this user's settings.
+    fs::path UserSettingsFile() const { return home / "config" / "tokibako" / "tokib.dat"; }
 
-    void WriteSettings(const Bytes& bytes) const
+    void WriteSettings(const Bytes& bytes) const { WriteFile(SettingsFile(), bytes); }
+    Bytes ReadSettings() const { return ReadFile(SettingsFile()); }
+
+    static void WriteFile(const fs::path& path, const Bytes& bytes)
     {
-        std::ofstream out(SettingsFile(), std::ios::binary | std::ios::trunc);
+        fs::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
-    Bytes ReadSettings() const
+    static Bytes ReadFile(const fs::path& path)
     {
-        std::ifstream in(SettingsFile(), std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
@@ -104,7 +126,8 @@ protected:
     // A regular end of the program: the unload runs to the end of the process.
     static void Unload(Form1& form) { EXPECT_THROW(form.Form_Unload(), platform::seams::EndCalled); }
 
-    fs::path folder;
+    fs::path folder, home;
+    std::vector<std::pair<std::string, std::string>> savedEnvironment;
 };
 
 }  // namespace tokibako::testing

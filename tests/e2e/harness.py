@@ -175,6 +175,8 @@ class Desktop:
         home = os.path.join(self.tmp, "home")
         os.mkdir(home)
         self.env["HOME"] = home
+        # The per-user settings folder too stays in the desktop's own home.
+        self.env["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
         self.wm = subprocess.Popen(list(wm), env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run_tool(

@@ -106,6 +106,32 @@ class SettingsTest(harness.DesktopTest):
         self.assertEqual(struct.unpack("<hh", record[:4]), (150 * 15, 170 * 15))
         self.assertEqual(record[26:28], b"\xff\xff")  # the info window was open
 
+    def test_a_drag_against_the_screen_bottom_keeps_to_where_the_windows_stand(self):
+        # The window manager keeps windows inside the work area and moves the clock
+        # behind the program's back; the info window then hangs from where the clock
+        # really is, and the next drag keeps the grabbed point under the pointer.
+        program, clock = self.desktop.start_clock()
+        harness.wait_until(lambda: self.button_row0(clock, INFO_BUTTON) == (WHITE, WHITE), 10,
+                           "the raised info button")
+        self.desktop.click(*self.button_point(clock, INFO_BUTTON))
+        info = self.desktop.info_window(program, clock)
+        harness.wait_until(lambda: self.desktop.is_viewable(info), 10, "the info window shown")
+        x0, y0 = FRAME + 40, FRAME + 60
+        self.desktop.drag(x0, y0, x0 + 200, y0 + 700)
+        harness.wait_until(lambda: self.desktop.geometry(clock)[1] + CLOCK_SIZE[1] <= 768, 10,
+                           "the window manager keeping the clock on the screen")
+        # Pushed further down where it already stands at the edge, it does not move.
+        left, top = self.desktop.geometry(clock)[:2]
+        grab = (left + FRAME + 40, top + FRAME + 30)
+        self.desktop.drag(grab[0], grab[1], grab[0], grab[1] + 40, steps=4)
+        self.assertEqual(self.desktop.geometry(clock)[:2], (left, top))
+        grab = (left + FRAME + 40, top + FRAME + 30)
+        self.desktop.drag(grab[0], grab[1], grab[0] + 100, grab[1] - 300)
+        harness.wait_until(lambda: self.desktop.geometry(clock)[:2] == (left + 100, top - 300), 10,
+                           "the grabbed point under the pointer, at %d, %d" % (left + 100, top - 300))
+        harness.wait_until(lambda: self.desktop.geometry(info)[:2] == (left + 100, top - 300 + 86), 10,
+                           "the info window under the clock window")
+
     def test_the_creature_appears_when_shown_from_the_menu(self):
         program, clock = self.desktop.start_clock()
         harness.wait_until(lambda: BLACK in self.face_colours(clock), 10, "the readouts")
