@@ -203,10 +203,10 @@ void ToolFrame::moveEvent(QMoveEvent* e)
     if (m_desktopMoving) {
         // The window manager took the button's release with the drag, so the toolkit
         // still believes the button held: take the place it gives us at once.
-        m_window.left = float(at.x() * kTwipsPerPixel);
-        m_window.top_ = float(at.y() * kTwipsPerPixel);
+        m_window.left = m_window.askedLeft = float(at.x() * kTwipsPerPixel);
+        m_window.top_ = m_window.askedTop = float(at.y() * kTwipsPerPixel);
     } else {
-        m_window.TakePosition(at.x(), at.y());
+        m_window.TakePosition(at.x(), at.y(), e->spontaneous());
     }
 }
 

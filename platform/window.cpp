@@ -64,7 +64,6 @@ protected:
     void moveEvent(QMoveEvent* e) override
     {
         m_window.TakePosition(e->pos().x(), e->pos().y(), e->spontaneous());
-        CentreWithFrame();
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -74,26 +73,7 @@ protected:
     }
 
 private:
-    // A centred window stands centred with the window manager's frame around it; the
-    // frame's size is known only once the window has been mapped, so it moves once then.
-    void CentreWithFrame()
-    {
-        if (!m_window.design.centred || m_centredWithFrame || !isVisible())
-            return;
-        const QRect outer = frameGeometry();
-        if (outer.size() == size())
-            return;  // no frame (yet)
-        m_centredWithFrame = true;
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const int x = screen.x() + (screen.width() - outer.width()) / 2;
-        const int y = screen.y() + (screen.height() - outer.height()) / 2;
-        m_window.left = m_window.askedLeft = float(x * kTwipsPerPixel);
-        m_window.top_ = m_window.askedTop = float(y * kTwipsPerPixel);
-        move(x, y);
-    }
-
     Window::Impl& m_window;
-    bool m_centredWithFrame = false;
 };
 
 }  // namespace
