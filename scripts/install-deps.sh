@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev
-       fonts-ipafont-gothic fonts-dejavu-core)
+       fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core)
 test=(xvfb xauth icewm xdotool x11-utils x11-apps python3)
 
 want=("${build[@]}")
