@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/app_impl.h"
+#include "platform/font_check.h"
 #include "platform/seams.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -132,6 +133,7 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     app.setApplicationName(QString::fromStdString(identity.name));
     app.setQuitOnLastWindowClosed(false);
     InstallEndHandlers(app);
+    WarnIfNoJapaneseFont();
     start();
     return app.exec();
 }
