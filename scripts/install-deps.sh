@@ -5,7 +5,7 @@ set -euo pipefail
 
 build=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev
        fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core)
-test=(xvfb xauth icewm xdotool x11-utils x11-apps python3)
+test=(xvfb xauth icewm xdotool x11-utils x11-apps python3 faketime)
 
 want=("${build[@]}")
 [ "${1:-}" = "--test" ] && want+=("${test[@]}")

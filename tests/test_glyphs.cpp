@@ -98,7 +98,8 @@ std::string Picture(const Bitmap& ink)
     return out;
 }
 
-const char* const kGlyphs[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "@", "W", "M", "D"};
+// The digits and the letters of the readouts, with the N that a smeared M is read as.
+const char* const kGlyphs[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "@", "W", "M", "D", "A", "P", "N"};
 const char* const kWithCounters[] = {"0", "6", "8", "9", "@"};
 
 class ReadoutGlyphs : public ::testing::TestWithParam<Style> {};
