@@ -29,11 +29,10 @@ QStringList FamiliesFor(const std::string& name, bool bold)
                                   "DejaVu Sans Mono", "Monospace"}
                     : QStringList{"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP", "VL Gothic",
                                   "DejaVu Sans Mono", "Monospace"};
+    // The proportional font is only ever drawn large (the 16-point titles, 21 pixels), where IPAPGothic
+    // made bold stays open; its widths are the ones the titles were laid out with.
     if (name == kPGothic)
-        return bold ? QStringList{"Noto Sans CJK JP", "IPAPGothic", "IPAexGothic", "VL PGothic", "DejaVu Sans",
-                                  "Sans Serif"}
-                    : QStringList{"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "VL PGothic", "DejaVu Sans",
-                                  "Sans Serif"};
+        return {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "VL PGothic", "DejaVu Sans", "Sans Serif"};
     if (name == "Wingdings")
         return {"DejaVu Sans", "Noto Sans Symbols", "Symbola", "Sans Serif"};
     return {QString::fromStdString(name)};
