@@ -156,3 +156,37 @@ TEST(GlyphMeasures, ARingEnclosesItsInsideAndABrokenRingDoesNot)
 }
 
 }  // namespace
+
+namespace {
+
+// The monospaced font keeps a 6-pixel cell per half-width character in every size and
+// weight the windows use, so the face's lines and the info window's columns keep their places.
+struct Cell {
+    const char* name;
+    float points;
+    bool bold;
+};
+
+std::ostream& operator<<(std::ostream& os, const Cell& cell)
+{
+    return os << cell.name;
+}
+
+class MonospacedCell : public ::testing::TestWithParam<Cell> {};
+
+TEST_P(MonospacedCell, IsSixPixelsPerHalfWidthCharacter)
+{
+    platform::Surface s(8, 8, RGB(255, 255, 255));
+    s.SetFontName("ＭＳ ゴシック");
+    s.SetFontSize(GetParam().points);
+    s.SetFontBold(GetParam().bold);
+    for (const char* text : {"0", "W", "@", ":", "D 2000/12/03(Sun)"})
+        EXPECT_EQ(s.TextWidth(text), 6 * 15.0f * float(std::string(text).size())) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MonospacedCell,
+                         ::testing::Values(Cell{"readouts", 9, true}, Cell{"caption", 8.25f, true},
+                                           Cell{"info", 8, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
