@@ -10,7 +10,9 @@ folder. To add a picture, add an entry.
 """
 import glob
 import os
+import re
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -33,6 +35,14 @@ BLACK = (0, 0, 0)
 def faketime_library():
     found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1") + glob.glob("/usr/lib/faketime/libfaketime.so.1"))
     return found[0] if found else None
+
+
+def built_with_sanitizer():
+    """Whether the programs are built with AddressSanitizer, which does not start beside
+    libfaketime (it refuses the preload, or hangs when loaded before it)."""
+    out = subprocess.run(["ldd", os.path.join(harness.BIN_DIR, "tokibako")], stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, check=False).stdout.decode()
+    return re.search(r"libasan\.so", out) is not None
 
 
 def fixed_time_env():

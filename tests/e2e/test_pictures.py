@@ -11,6 +11,8 @@ import pictures  # noqa: E402
 
 class PicturesAreCurrentTest(harness.DesktopTest):
     def setUp(self):
+        if pictures.built_with_sanitizer():
+            self.skipTest("AddressSanitizer does not start beside faketime; the ordinary build checks the pictures")
         self.env = pictures.fixed_time_env()
         if self.env is None:
             self.skipTest("libfaketime is not installed (Debian package faketime)")
