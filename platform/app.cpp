@@ -20,6 +20,7 @@
 
 #include "platform/app_impl.h"
 #include "platform/command_line.h"
+#include "platform/font_check.h"
 #include "platform/seams.h"
 #include "platform/translations_impl.h"
 #include "platform/types.h"
@@ -137,6 +138,7 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     app.setQuitOnLastWindowClosed(false);
     LoadToolkitTranslations();
     InstallEndHandlers(app);
+    WarnIfNoJapaneseFont();
     start();
     return app.exec();
 }

@@ -1,9 +1,12 @@
 #include "platform/fonts.h"
 
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <QStringList>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <deque>
 #include <utility>
 
@@ -14,16 +17,43 @@ const char* const kGothic = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\x
 const char* const kPGothic =
     "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";  // ＭＳ Ｐゴシック
 
-QStringList FamiliesFor(const std::string& name)
+// The Japanese families, best first. Bold readouts at 12 pixels are drawn without
+// smoothing, so they need a face with a real bold weight: IPAGothic made bold by the
+// rasteriser fills in the counters of 0, 6, 8, 9 and @ and smears W and M. Noto Sans Mono
+// CJK Bold keeps them open in the same 6-pixel cell. Regular text keeps IPAGothic, drawn
+// with the metrics of the fonts these stand in for.
+QStringList FamiliesFor(const std::string& name, bool bold)
 {
-    // The IPA fonts were drawn with the metrics of the fonts they stand in for.
     if (name == kGothic)
-        return {"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP", "VL Gothic", "DejaVu Sans Mono", "Monospace"};
+        return bold ? QStringList{"Noto Sans Mono CJK JP", "IPAGothic", "IPAexGothic", "VL Gothic",
+                                  "DejaVu Sans Mono", "Monospace"}
+                    : QStringList{"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP", "VL Gothic",
+                                  "DejaVu Sans Mono", "Monospace"};
+    // The proportional font is only ever drawn large (the 16-point titles, 21 pixels), where IPAPGothic
+    // made bold stays open; its widths are the ones the titles were laid out with.
     if (name == kPGothic)
         return {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "VL PGothic", "DejaVu Sans", "Sans Serif"};
     if (name == "Wingdings")
         return {"DejaVu Sans", "Noto Sans Symbols", "Symbola", "Sans Serif"};
     return {QString::fromStdString(name)};
+}
+
+// The ascent of the font's em box (the OS/2 table's typographic ascender): the screen fonts
+// stood in for are one em high per line with the baseline there, and the IPA and Noto CJK
+// fonts agree on it, though their line ascents differ by three pixels at 12 pixels.
+std::optional<double> EmAscent(const QFont& font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    if (os2.size() < 70 || head.size() < 20)
+        return std::nullopt;
+    auto u16 = [](const QByteArray& t, int at) { return (std::uint8_t(t[at]) << 8) | std::uint8_t(t[at + 1]); };
+    const int unitsPerEm = u16(head, 18);
+    const int typoAscender = std::int16_t(u16(os2, 68));
+    if (unitsPerEm <= 0 || typoAscender <= 0)
+        return std::nullopt;
+    return double(typoAscender) / unitsPerEm * raw.pixelSize();
 }
 
 }  // namespace
@@ -41,7 +71,7 @@ const Resolved& Resolve(const Key& key)
         if (entry.first == key)
             return entry.second;
     QFont font;
-    font.setFamilies(FamiliesFor(key.name));
+    font.setFamilies(FamiliesFor(key.name, key.bold));
     font.setPixelSize(std::max(1, key.pixelSize));
     font.setBold(key.bold);
     font.setItalic(key.italic);
@@ -63,7 +93,8 @@ const Resolved& Resolve(const Key& key)
     const QFontMetricsF exact(font);
     const bool emLines = key.name == kGothic || key.name == kPGothic;
     const int lineHeight = emLines ? key.pixelSize : int(std::lround(exact.ascent() + exact.descent()));
-    cache.emplace_back(key, Resolved{font, QFontMetrics(font), lineHeight, int(std::lround(exact.ascent()))});
+    const double ascent = emLines ? EmAscent(font).value_or(exact.ascent()) : exact.ascent();
+    cache.emplace_back(key, Resolved{font, QFontMetrics(font), lineHeight, int(std::lround(ascent))});
     return cache.back().second;
 }
 

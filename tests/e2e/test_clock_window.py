@@ -39,7 +39,6 @@ class ClockWindowTest(harness.DesktopTest):
         self.assertEqual(image.pixel(x + 3, y + 82 - 12), back)
         self.assertNotEqual(image.pixel(x + 1, y + 40), back)
         self.assertNotEqual(image.pixel(x + 122, y + 40), back)
-        self.desktop.screenshot("face", x, y, w, h, scale=3)
 
     def test_second_start_shows_the_guard_and_ends_after_ok(self):
         first, window = self.desktop.start_clock()

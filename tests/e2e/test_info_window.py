@@ -1,6 +1,5 @@
 """The info window on a real X server: it hangs under the clock window, its
-scroll bar turns the pages at once (a dragged thumb on release), and its four
-pages are photographed for the README."""
+scroll bar turns the pages at once (a dragged thumb on release)."""
 import math
 import os
 import sys
@@ -89,8 +88,6 @@ class InfoWindowTest(harness.DesktopTest):
             counter = self.counter(info)
             self.assertNotIn(counter, seen)
             seen.append(counter)
-            x, y, w, h = self.desktop.geometry(info)
-            self.desktop.screenshot("info-page-%d" % page, x, y, w, h, scale=3)
         # The last page stays the last.
         self.click_client(info, RIGHT_ARROW_X, BAR_Y)
         self.assertEqual(self.counter(info), seen[3])
