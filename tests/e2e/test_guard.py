@@ -1,0 +1,125 @@
+"""One copy per user, whatever ends a second one and whatever the environment says."""
+import os
+import signal
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+
+SAVED = harness.settings_bytes(left=1500, top=1500, date=0, reserved=7, info=-1, page=2)
+
+
+def guard_boxes(desktop, program=None):
+    """The guard's message boxes on the screen, of one program or of all."""
+    boxes = [int(w) for w in desktop.run_tool("xdotool", "search", "--onlyvisible", "--name", "二重起動！",
+                                              check=False).split()]
+    return [w for w in boxes if program is None or w in program.windows()]
+
+
+class GuardTest(harness.DesktopTest):
+    def second_copy_with_its_box(self, extra_env=None):
+        """A second copy started from a folder of its own that holds a saved record."""
+        folder = self.desktop.program_folder("second")
+        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+            f.write(SAVED)
+        second = self.desktop.start("tokibako", folder, extra_env=extra_env)
+        harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")
+        return second
+
+    def assert_record_untouched(self, program):
+        with open(os.path.join(program.folder, "tokib.dat"), "rb") as f:
+            self.assertEqual(f.read(), SAVED)
+        self.assertEqual(sorted(os.listdir(program.folder)), ["@kei", "tokib.dat", "tokibako"])
+
+    def test_a_second_copy_ended_while_its_box_is_up_leaves_the_file_alone(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                self.desktop.start_clock()
+                second = self.second_copy_with_its_box()
+                second.popen.send_signal(sig)
+                second.wait_exit(10)
+                self.assert_record_untouched(second)
+                for p in self.desktop.programs:
+                    p.stop()
+
+    def test_a_second_copy_that_sees_the_session_end_leaves_the_file_alone(self):
+        self.desktop.start_clock()
+        second = self.second_copy_with_its_box()
+        self.desktop.xvfb.terminate()
+        second.wait_exit(10)
+        self.assert_record_untouched(second)
+
+    def test_the_runtime_folder_does_not_change_the_answer(self):
+        other_runtime = os.path.join(self.desktop.tmp, "other-runtime")
+        os.mkdir(other_runtime, 0o700)
+        shared = os.path.join(self.desktop.tmp, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        environments = [
+            ("another runtime folder", {"XDG_RUNTIME_DIR": other_runtime}),
+            ("no runtime folder", {"XDG_RUNTIME_DIR": ""}),
+            ("a runtime folder that anybody may write", {"XDG_RUNTIME_DIR": shared}),
+        ]
+        self.desktop.start_clock()
+        for what, env in environments:
+            with self.subTest(what):
+                second = self.second_copy_with_its_box(env)
+                second.popen.send_signal(signal.SIGTERM)
+                second.wait_exit(10)
+                self.assert_record_untouched(second)
+
+    def test_ten_copies_started_at_once_give_one_clock_window(self):
+        exe = os.path.join(self.desktop.program_folder(), "tokibako")
+        # Ten children wait on one pipe; a single write of ten bytes lets them all go.
+        starter = subprocess.Popen([sys.executable, "-c", START_AT_ONCE, exe, "10"], env=self.desktop.env,
+                                   cwd=self.desktop.tmp, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(starter.wait, 10)
+        self.addCleanup(starter.stdout.close)
+        pids = [int(starter.stdout.readline()) for _ in range(10)]
+        for pid in pids:
+            self.addCleanup(kill_quietly, pid)
+        programs = [harness.Program(self.desktop, Started(pid), None) for pid in pids]
+
+        def boxes():
+            return len(guard_boxes(self.desktop))
+        harness.wait_until(lambda: boxes() == 9, 30, "nine guard boxes")
+        clocks = [w for p in programs for w in p.windows() if self.desktop.geometry(w)[2:] == (124, 86)]
+        self.assertEqual(len(clocks), 1)
+        self.assertEqual(boxes(), 9)
+
+
+START_AT_ONCE = """
+import os, sys
+exe, count = sys.argv[1], int(sys.argv[2])
+r, w = os.pipe()
+pids = []
+for _ in range(count):
+    pid = os.fork()
+    if pid == 0:
+        os.close(w)
+        os.read(r, 1)
+        os.execv(exe, [exe])
+    pids.append(pid)
+print("\\n".join(map(str, pids)), flush=True)
+os.write(w, b"x" * count)
+for pid in pids:
+    os.waitpid(pid, 0)
+"""
+
+
+class Started:
+    """A process started by another one, seen as the harness sees its own."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+
+def kill_quietly(pid):
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+if __name__ == "__main__":
+    harness.main()
