@@ -88,6 +88,54 @@ class GuardTest(harness.DesktopTest):
         self.assertEqual(len(clocks), 1)
         self.assertEqual(boxes(), 9)
 
+    def test_a_hidden_clock_on_a_desktop_without_a_tray_comes_back_after_a_second_start(self):
+        # openbox has no notification area: once hidden, nothing else could show the clock.
+        self.desktop.wm.terminate()
+        self.desktop.wm.wait(10)
+        self.desktop.wm = subprocess.Popen(["openbox"], env=self.desktop.env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+        harness.wait_until(lambda: "openbox" in self.desktop.run_tool("xprop", "-root", "_OB_VERSION", check=False)
+                           or "_OB_" in self.desktop.run_tool("xprop", "-root", check=False), 20, "openbox")
+        first, clock = self.desktop.start_clock()
+        x, y, w, h = self.desktop.geometry(clock)
+        self.desktop.double_click(x + w // 2, y + h // 2)
+        harness.wait_until(lambda: not self.desktop.is_viewable(clock), 10, "the clock hidden")
+        second = self.desktop.start("tokibako", self.desktop.program_folder("second"))
+        box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
+        self.desktop.xdotool("windowactivate", "--sync", box)
+        self.desktop.key("Return")
+        self.assertEqual(second.wait_exit(10), 0)
+        harness.wait_until(lambda: self.desktop.is_viewable(clock), 10, "the clock shown again")
+        self.assertTrue(first.running())
+
+    def test_a_start_without_a_session_bus_runs_no_program(self):
+        self.desktop.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.addCleanup(lambda: [kill_quietly(pid) for pid in bus_programs(self.desktop.display)])
+        program, clock = self.desktop.start_clock()
+        # A right click opens the tray menu: by then the toolkit's start is long over.
+        x, y, w, h = self.desktop.geometry(clock)
+        self.desktop.click(x + w // 2, y + h // 2, button=3)
+        harness.wait_until(lambda: len(program.windows()) > 1, 10, "the menu")
+        self.desktop.key("Escape")
+        self.assertEqual(bus_programs(self.desktop.display), [])
+
+
+def bus_programs(display):
+    """The D-Bus launcher and daemons that run for this display (a daemon leaves its parent)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/comm" % entry) as f:
+                name = f.read().strip()
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if name.startswith("dbus-") and ("DISPLAY=" + display).encode() in environ:
+            found.append(int(entry))
+    return found
 
 START_AT_ONCE = """
 import os, sys
