@@ -48,6 +48,12 @@ std::vector<MessageBoxShown>& MessageBoxes();
 void CapturePopupMenus(bool on);
 std::vector<std::string>& PopupMenus();
 
+// The order of the calls that act on the desktop: while recorded, every keybd_event
+// ("keybd_event <key> <flags>"), SetForegroundWindow ("SetForegroundWindow <hWnd>") and
+// pop-up menu ("PopupMenu <caption>") is logged here as it is made.
+void RecordCallOrder(bool on);
+std::vector<std::string>& CallOrder();
+
 // Memory status given instead of the machine's.
 void SetMemoryStatus(std::optional<platform::MEMORYSTATUS> status);
 
@@ -124,6 +130,7 @@ bool NotifyIconRecorded();
 bool ProgramStartsCaptured();
 bool MinimizeAllCaptured();
 void CountMinimizeAll();
+void LogCall(const std::string& call);
 const std::optional<std::vector<ScreenRect>>& Screens();
 }  // namespace detail
 
