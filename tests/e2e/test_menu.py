@@ -122,11 +122,14 @@ class MenuTest(harness.DesktopTest):
         self.assertEqual(len(kei), 1)
         self.assertTrue(self.program.running())
 
-    def test_the_end_item_ends_the_program_and_takes_the_icon_down(self):
-        self.start()
+    def test_the_end_item_ends_the_program_saves_and_takes_the_icon_down(self):
+        self.start(date=-1)
+        self.choose_display_item("date")  # a change that only a save can carry to the file
         self.choose_top_level("end")
         self.assertEqual(self.program.wait_exit(10), 0)
         harness.wait_until(lambda: tray_icon(self.desktop, self.program) is None, 10, "the icon gone")
+        with open(os.path.join(self.program.folder, "tokib.dat"), "rb") as f:
+            self.assertEqual(f.read(), harness.settings_bytes(date=0))
 
 
 if __name__ == "__main__":
