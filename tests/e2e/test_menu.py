@@ -106,6 +106,11 @@ class MenuTest(harness.DesktopTest):
         xclock = int(harness.wait_until(
             lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", "xclock").split(),
             10, "xclock")[0])
+        # The window manager manages and focuses the new window a moment after it maps; a
+        # right click in that moment loses the menu to the focus change.
+        harness.wait_until(lambda: xclock in self.desktop.client_list() and
+                           self.desktop.run_tool("xprop", "-root", "_NET_ACTIVE_WINDOW").strip().endswith(hex(xclock)),
+                           10, "xclock managed and focused")
         self.choose_display_item("minimise")
         harness.wait_until(lambda: "Iconic" in self.desktop.run_tool("xprop", "-id", str(xclock), "WM_STATE"),
                            10, "xclock iconified")
