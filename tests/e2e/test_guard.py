@@ -110,18 +110,22 @@ class GuardTest(harness.DesktopTest):
 
     def test_a_start_without_a_session_bus_runs_no_program(self):
         self.desktop.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.addCleanup(lambda: [kill_quietly(pid) for pid in bus_programs(self.desktop.display)])
-        program, clock = self.desktop.start_clock()
+        # Whatever the program starts inherits its environment, and so this mark.
+        mark = "TOKIBAKO_E2E_MARK=" + self.desktop.tmp
+        self.addCleanup(lambda: [kill_quietly(pid) for pid in bus_programs(mark)])
+        program = self.desktop.start("tokibako", extra_env=dict([mark.split("=", 1)]))
+        clock = program.wait_window(124, 86)
         # A right click opens the tray menu: by then the toolkit's start is long over.
         x, y, w, h = self.desktop.geometry(clock)
         self.desktop.click(x + w // 2, y + h // 2, button=3)
         harness.wait_until(lambda: len(program.windows()) > 1, 10, "the menu")
         self.desktop.key("Escape")
-        self.assertEqual(bus_programs(self.desktop.display), [])
+        self.assertEqual(bus_programs(mark), [])
 
 
-def bus_programs(display):
-    """The D-Bus launcher and daemons that run for this display (a daemon leaves its parent)."""
+def bus_programs(mark):
+    """The D-Bus launchers and daemons whose environment holds the mark (a daemon leaves
+    its parent, but not its environment)."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -133,7 +137,7 @@ def bus_programs(display):
                 environ = f.read().split(b"\0")
         except OSError:
             continue
-        if name.startswith("dbus-") and ("DISPLAY=" + display).encode() in environ:
+        if name.startswith("dbus-") and mark.encode() in environ:
             found.append(int(entry))
     return found
 
