@@ -108,6 +108,25 @@ class GuardTest(harness.DesktopTest):
         harness.wait_until(lambda: self.desktop.is_viewable(clock), 10, "the clock shown again")
         self.assertTrue(first.running())
 
+    def test_a_hidden_clock_with_a_tray_stays_hidden_after_a_second_start(self):
+        from test_tray import click_on, tray_icon
+        first, clock = self.desktop.start_clock()
+        icon = harness.wait_until(lambda: tray_icon(self.desktop, first), 10, "the icon in the tray")
+        x, y, w, h = self.desktop.geometry(clock)
+        self.desktop.double_click(x + w // 2, y + h // 2)
+        harness.wait_until(lambda: not self.desktop.is_viewable(clock), 10, "the clock hidden")
+        second = self.desktop.start("tokibako", self.desktop.program_folder("second"))
+        box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
+        self.desktop.xdotool("windowactivate", "--sync", box)
+        self.desktop.key("Return")
+        self.assertEqual(second.wait_exit(10), 0)
+        # The request, if one had been sent, was queued before this click: once the menu
+        # is up the running copy has seen both.
+        click_on(self.desktop, icon, button=3)
+        harness.wait_until(lambda: len(first.windows()) > 1, 10, "the menu")
+        self.assertFalse(self.desktop.is_viewable(clock))
+        self.desktop.key("Escape")
+
     def test_a_start_without_a_session_bus_runs_no_program(self):
         self.desktop.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         # Whatever the program starts inherits its environment, and so this mark.
