@@ -5,7 +5,8 @@ set -euo pipefail
 
 build=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev
        fonts-ipafont-gothic fonts-dejavu-core)
-test=(xvfb xauth icewm xdotool x11-utils x11-apps python3)
+test=(xvfb xauth icewm xdotool x11-utils x11-apps python3
+      openbox dbus-x11)
 
 want=("${build[@]}")
 [ "${1:-}" = "--test" ] && want+=("${test[@]}")
