@@ -69,6 +69,18 @@ class GuardTest(harness.DesktopTest):
                 second.wait_exit(10)
                 self.assert_record_untouched(second)
 
+    def test_a_lock_folder_open_to_others_is_closed_before_it_is_used(self):
+        folder = os.path.join(self.desktop.env["HOME"], ".local", "state", "tokibako")
+        os.makedirs(folder)
+        os.chmod(folder, 0o777)
+        self.desktop.start_clock()
+        self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700)
+        self.assertEqual(os.stat(os.path.join(folder, "instance.lock")).st_mode & 0o777, 0o600)
+        second = self.second_copy_with_its_box()
+        second.popen.send_signal(signal.SIGTERM)
+        second.wait_exit(10)
+        self.assert_record_untouched(second)
+
     def test_ten_copies_started_at_once_give_one_clock_window(self):
         exe = os.path.join(self.desktop.program_folder(), "tokibako")
         # Ten children wait on one pipe; a single write of ten bytes lets them all go.
