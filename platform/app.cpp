@@ -8,11 +8,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +31,14 @@ ProgramIdentity g_identity{"tokibako", 1, 0};
 Window* g_startWindow = nullptr;
 int g_signalPipe[2] = {-1, -1};
 bool g_ending = false;
+bool g_running = false;  // the start is over and the start window runs
+
+[[noreturn]] void EndNow()
+{
+    x11::Flush();
+    std::fflush(nullptr);
+    _exit(0);
+}
 
 void OnSignal(int)
 {
@@ -57,6 +62,10 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 // Runs the start window's own ending, once, whoever asks for it.
 void RequestEnd()
 {
+    // Before the start has finished (a later copy's guard box, say) the program has read
+    // nothing and has nothing to save: it ends on the spot, without its unload.
+    if (!g_running)
+        EndNow();
     if (g_ending || !g_startWindow)
         return;
     g_ending = true;
@@ -91,24 +100,6 @@ void InstallEndHandlers(QApplication& app)
     g_previousMessageHandler = qInstallMessageHandler(OnToolkitMessage);
 }
 
-// The per-user folder for the instance lock: the session's runtime directory, or a
-// private one of our own when the session has none.
-std::string LockFolder()
-{
-    const uid_t uid = getuid();
-    auto isPrivate = [uid](const std::string& path) {
-        struct stat st {};
-        return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
-               (st.st_mode & 0077) == 0;
-    };
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && isPrivate(runtime))
-        return runtime;
-    std::string own = "/tmp/" + g_identity.name + "-" + std::to_string(uid);
-    if (mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return isPrivate(own) ? own : std::string();
-}
-
 }  // namespace
 
 bool IsStartWindow(const Window* window)
@@ -133,6 +124,10 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     // the toolkit follows with a round trip to the X server on every repaint.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Without a session bus the D-Bus library would start one by running dbus-launch from
+    // the PATH; the program starts nothing of its own accord.
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromStdString(identity.name));
     app.setQuitOnLastWindowClosed(false);
@@ -140,6 +135,7 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     InstallEndHandlers(app);
     WarnIfNoJapaneseFont();
     start();
+    g_running = true;
     return app.exec();
 }
 
@@ -154,9 +150,8 @@ void End()
         seams::detail::CountEnd();
         throw seams::EndCalled{};
     }
-    x11::Flush();
-    std::fflush(nullptr);
-    _exit(0);
+    AskRunningCopyToComeBack();
+    EndNow();
 }
 
 void DoEvents(std::uint32_t waitMs)
@@ -189,25 +184,6 @@ std::string ProgramFolder()
 int VersionMajor() { return g_identity.versionMajor; }
 int VersionMinor() { return g_identity.versionMinor; }
 float TwipsPerPixelX() { return float(kTwipsPerPixel); }
-
-bool PrevInstance()
-{
-    if (const auto& fixed = seams::detail::PrevInstance())
-        return *fixed;
-    static int lockFd = -2;
-    if (lockFd != -2)
-        return false;  // this instance already holds (or could not make) the lock
-    lockFd = -1;
-    const std::string folder = LockFolder();
-    if (folder.empty())
-        return false;
-    const std::string path = folder + "/" + g_identity.name + ".lock";
-    lockFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd < 0)
-        return false;
-    // The kernel drops the lock with the process, so a crash leaves nothing stale.
-    return flock(lockFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-}
 
 namespace seams {
 void StartToolkit(int& argc, char** argv)

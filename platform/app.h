@@ -29,8 +29,8 @@ std::string ProgramFolder();  // folder of the program file, no trailing separat
 int VersionMajor();
 int VersionMinor();
 float TwipsPerPixelX();
-// Whether another instance of this program runs for this user; from the first call
-// on, this instance holds the lock that tells later ones.
+// Whether another instance of this program runs for this user and home folder; from
+// the first call on, this instance holds the lock that tells later ones.
 bool PrevInstance();
 
 // The window that the desktop's or a signal's request to end goes to.

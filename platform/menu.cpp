@@ -43,6 +43,7 @@ void Fill(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>& chos
 
 void PopupMenu(MenuItem& menu)
 {
+    seams::detail::LogCall("PopupMenu " + menu.Caption());
     if (seams::detail::PopupMenusCaptured()) {
         seams::PopupMenus().push_back(menu.Caption());
         return;

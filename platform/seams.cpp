@@ -25,6 +25,8 @@ struct State {
     bool minimizeAllCaptured = false;
     int minimizeAllCount = 0;
     std::optional<std::vector<ScreenRect>> screens;
+    bool callOrderRecorded = false;
+    std::vector<std::string> callOrder;
 };
 State& state()
 {
@@ -55,6 +57,8 @@ std::vector<std::string>& ProgramStarts() { return state().programStarts; }
 void CaptureMinimizeAll(bool on) { state().minimizeAllCaptured = on; state().minimizeAllCount = 0; }
 int MinimizeAllCount() { return state().minimizeAllCount; }
 void SetScreens(std::optional<std::vector<ScreenRect>> screens) { state().screens = std::move(screens); }
+void RecordCallOrder(bool on) { state().callOrderRecorded = on; state().callOrder.clear(); }
+std::vector<std::string>& CallOrder() { return state().callOrder; }
 
 namespace detail {
 bool EndCaptured() { return state().endCaptured; }
@@ -73,6 +77,11 @@ bool ProgramStartsCaptured() { return state().programStartsCaptured; }
 const std::optional<TrayHost>& NotifyIconHostKind() { return state().trayHost; }
 bool MinimizeAllCaptured() { return state().minimizeAllCaptured; }
 void CountMinimizeAll() { ++state().minimizeAllCount; }
+void LogCall(const std::string& call)
+{
+    if (state().callOrderRecorded)
+        state().callOrder.push_back(call);
+}
 const std::optional<std::vector<ScreenRect>>& Screens() { return state().screens; }
 }  // namespace detail
 

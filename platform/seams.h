@@ -49,6 +49,12 @@ std::vector<MessageBoxShown>& MessageBoxes();
 void CapturePopupMenus(bool on);
 std::vector<std::string>& PopupMenus();
 
+// The order of the calls that act on the desktop: while recorded, every keybd_event
+// ("keybd_event <key> <flags>"), SetForegroundWindow ("SetForegroundWindow <hWnd>") and
+// pop-up menu ("PopupMenu <caption>") is logged here as it is made.
+void RecordCallOrder(bool on);
+std::vector<std::string>& CallOrder();
+
 // Memory status given instead of the machine's.
 void SetMemoryStatus(std::optional<platform::MEMORYSTATUS> status);
 
@@ -183,6 +189,7 @@ bool ProgramStartsCaptured();
 const std::optional<TrayHost>& NotifyIconHostKind();
 bool MinimizeAllCaptured();
 void CountMinimizeAll();
+void LogCall(const std::string& call);
 const std::optional<std::vector<ScreenRect>>& Screens();
 bool DesktopMovesRecorded();
 const FileFault* FileFaultOf(const std::string& path);

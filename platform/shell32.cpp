@@ -18,6 +18,7 @@
 #include "platform/picture.h"
 #include "platform/picture_impl.h"
 #include "platform/seams.h"
+#include "platform/tray_impl.h"
 #include "platform/tray_menu_impl.h"
 #include "platform/user32.h"
 #include "platform/window.h"
@@ -128,13 +129,8 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
 // is the message in twips, the only form of it that a window's events carry. It is
 // posted, as the shell posts it, so that the icon's own mouse event has ended before
 // the window's handler runs a modal menu.
-void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
+void DeliverMessage(const TrayIcon& icon, std::uint32_t message)
 {
-    auto it = Icons().find(key);
-    if (it == Icons().end())
-        return;
-    TrayIcon& icon = it->second;
-    const std::uint32_t message = MouseMessage(icon, reason);
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
     const std::uint32_t hWnd = icon.hWnd;
@@ -145,6 +141,15 @@ void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
                 window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
         },
         Qt::QueuedConnection);
+}
+
+void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
+{
+    auto it = Icons().find(key);
+    if (it == Icons().end())
+        return;
+    TrayIcon& icon = it->second;
+    DeliverMessage(icon, MouseMessage(icon, reason));
 }
 
 std::int32_t Add(const Key& key, const Request& r)
@@ -191,6 +196,17 @@ std::int32_t Delete(const Key& key)
 }
 
 }  // namespace
+
+void RestoreUnreachableIconWindows()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    for (const auto& [key, icon] : Icons()) {
+        const Window* window = WindowFromHandle(icon.hWnd);
+        if (window && !window->Visible() && icon.callbackMessage == WM_MOUSEMOVE)
+            DeliverMessage(icon, WM_LBUTTONDBLCLK);
+    }
+}
 
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)
 {

@@ -50,6 +50,7 @@ std::int32_t SetWindowPos(std::uint32_t hWnd, std::int32_t hWndInsertAfter, int 
 
 std::int32_t SetForegroundWindow(std::uint32_t hWnd)
 {
+    seams::detail::LogCall("SetForegroundWindow " + std::to_string(hWnd));
     Window* window = WindowFromHandle(hWnd);
     if (!window)
         return 0;
@@ -62,6 +63,7 @@ std::int32_t SetForegroundWindow(std::uint32_t hWnd)
 // of the shell that receives them and acts on the one chord the program sends.
 void keybd_event(std::uint8_t virtualKey, std::uint8_t, std::uint32_t flags, std::uintptr_t)
 {
+    seams::detail::LogCall("keybd_event " + std::to_string(virtualKey) + " " + std::to_string(flags));
     static bool leftWindowsDown = false;
     const bool press = (flags & KEYEVENTF_KEYUP) == 0;
     if (virtualKey == VK_LWIN)

@@ -161,6 +161,38 @@ TEST_F(FaceTest, HandsAreGreyLinesFromTheOrigin)
     EXPECT_EQ(form->surface().PixelAt(55, 39), kGrey);
 }
 
+// At 03:00:45 the three hands stand apart: the hour hand right to the inner ellipse,
+// (1225, 583) twips = (81.7, 38.9) px, the minute hand up, the second hand left. A cut
+// across each hand counts its width in pixels.
+TEST_F(FaceTest, HandsHaveTheirWidthsAndTheHourHandEndsOnTheInnerEllipse)
+{
+    platform::DateTime t = platform::Now();
+    t.minute = 0;
+    platform::seams::SetNow(t);
+    form->menuAnalogue.SetChecked(true);
+    form->menuTimeInVis.SetChecked(true);
+    form->Timer1_Timer();
+    const struct {
+        const char* hand;
+        bool across;  // a cut along a column (for a level hand) or along a row
+        int at, from, to;
+        int width;
+    } cuts[] = {
+        {"hour", true, 70, 30, 50, 3},
+        {"minute", false, 20, 45, 65, 2},
+        {"second", true, 30, 30, 50, 1},
+    };
+    for (const auto& c : cuts) {
+        int grey = 0;
+        for (int i = c.from; i < c.to; ++i)
+            grey += form->surface().PixelAt(c.across ? c.at : i, c.across ? i : c.at) == kGrey;
+        EXPECT_EQ(grey, c.width) << c.hand;
+    }
+    // The outer ellipse would carry the hour hand on to x 95 px.
+    EXPECT_GT(Count(kGrey, 30, 50, 80, 84), 0);
+    EXPECT_EQ(Count(kGrey, 30, 50, 84, 100), 0);
+}
+
 TEST_F(FaceTest, HandsWithTheAnalogueClockOffTouchNoDrawingState)
 {
     platform::Surface& s = form->surface();

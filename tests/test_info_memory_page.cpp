@@ -33,6 +33,7 @@ TEST(MemoryFigures, MegabytesOfAThousandKilobytesAndTheShareInUseRoundedUp)
     } cases[] = {
         {128 * kMiB, 44 * kMiB, "残ﾒﾓﾘ 45MB/131MB", 66},  // free share 34.375 percent
         {2048000000, 1024000000, "残ﾒﾓﾘ 1000MB/2000MB", 50},
+        {2048000000, 1535000000, "残ﾒﾓﾘ 1499MB/2000MB", 26},  // free share 74.95, truncated
         {64 * kGiB, 16 * kGiB, "残ﾒﾓﾘ 16777MB/67108MB", 75},   // far beyond 32-bit counts
         {4 * kGiB, 3 * kGiB + 1, "残ﾒﾓﾘ 3145MB/4194MB", 25},    // 2 GB and more
         {16 * kGiB, 16 * kGiB, "残ﾒﾓﾘ 16777MB/16777MB", 0},

@@ -111,6 +111,8 @@ TEST_F(InfoWindow, CodeThatSetsTheValueRedrawsAtOnceUnlessItIsTheSame)
 
 TEST_F(InfoWindow, ArrowsAndTroughMoveOnePageAtOnce)
 {
+    // With the once-a-second tick held still, only the scroll bar's own change can redraw.
+    info().Timer1.SetEnabled(false);
     CountChanges();
     info().HScroll1.SetValue(1);
     Mouse(seams::MouseAction::Press, Part::RightArrow);

@@ -264,8 +264,13 @@ TEST_F(MenuTest, TheInfoWindowSwitchCreatesPlacesAndShowsIt)
 TEST_F(MenuTest, MinimiseAllIsTheChordOfLeftWindowsAndM)
 {
     form->Show();
+    seams::RecordCallOrder(true);
     form->menuMinimize.Click();
     EXPECT_EQ(seams::MinimizeAllCount(), 1);
+    // Windows key down, M down, M up, Windows key up (91 VK_LWIN, 77 'M', 2 key up).
+    EXPECT_EQ(seams::CallOrder(), (std::vector<std::string>{"keybd_event 91 0", "keybd_event 77 0",
+                                                             "keybd_event 77 2", "keybd_event 91 2"}));
+    seams::RecordCallOrder(false);
     EXPECT_TRUE(form->Visible());  // the command itself leaves our windows alone
     EXPECT_FALSE(form->Form2Loaded());
 

@@ -252,11 +252,17 @@ TEST_F(TrayTest, ADoubleClickOnTheFaceHidesAsWell)
 TEST_F(TrayTest, ARightClickOpensTheMenuEvenWhileHidden)
 {
     form->menuMemory.SetChecked(false);
+    seams::RecordCallOrder(true);
     Click(seams::TrayClick::RightClick);
     form->ToggleVisibility();
     Click(seams::TrayClick::RightClick);
     EXPECT_EQ(seams::PopupMenus(), (std::vector<std::string>{"ﾒﾆｭｰ", "ﾒﾆｭｰ"}));
     EXPECT_FALSE(form->Visible());
+    // Each time the window is brought to the foreground before the menu pops up.
+    const std::string foreground = "SetForegroundWindow " + std::to_string(form->hWnd());
+    EXPECT_EQ(seams::CallOrder(),
+              (std::vector<std::string>{foreground, "PopupMenu ﾒﾆｭｰ", foreground, "PopupMenu ﾒﾆｭｰ"}));
+    seams::RecordCallOrder(false);
 }
 
 TEST_F(TrayTest, TheIconAcceptsOneAddAndChangesOnlyWhileItExists)

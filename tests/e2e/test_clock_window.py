@@ -41,6 +41,10 @@ class ClockWindowTest(harness.DesktopTest):
         self.assertNotEqual(image.pixel(x + 122, y + 40), back)
 
     def test_second_start_shows_the_guard_and_ends_after_ok(self):
+        saved = harness.settings_bytes(left=1500, top=1500, date=0, info=-1, page=2)
+        settings = os.path.join(self.desktop.program_folder(), "tokib.dat")
+        with open(settings, "wb") as f:
+            f.write(saved)
         first, window = self.desktop.start_clock()
         second = self.desktop.start("tokibako")
         box = harness.wait_until(lambda: second.windows(name="二重起動！"), 10, "the guard's message box")[0]
@@ -50,6 +54,9 @@ class ClockWindowTest(harness.DesktopTest):
         self.assertEqual(second.wait_exit(10), 0)
         self.assertTrue(first.running())
         self.assertTrue(self.desktop.is_viewable(window))
+        # Neither copy has written: the running one writes at its end, the refused one never.
+        with open(settings, "rb") as f:
+            self.assertEqual(f.read(), saved)
 
     def test_sigterm_ends_through_the_unload_event(self):
         program, _ = self.desktop.start_clock()

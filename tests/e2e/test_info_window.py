@@ -1,5 +1,6 @@
 """The info window on a real X server: it hangs under the clock window, its
-scroll bar turns the pages at once (a dragged thumb on release)."""
+scroll bar turns the pages (a dragged thumb on release). That a page turns at once, not
+at the next tick, is shown at the window level, where the tick can be held still."""
 import math
 import os
 import sys
@@ -56,25 +57,6 @@ class InfoWindowTest(harness.DesktopTest):
         self.assertEqual(self.desktop.prop(info, "_NET_FRAME_EXTENTS").replace(" ", ""), "0,0,0,0")
         state = harness.wait_until(lambda: self.desktop.wm_state(info), 5, "_NET_WM_STATE")
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)
-
-    def test_a_click_on_the_right_arrow_turns_the_page_within_the_second(self):
-        _, _, info = self.start_with_info_window(page=0)
-        self.wait_counter_drawn(info)
-        # The page redraws on its own once a second, just after the second turns. A
-        # click early in a second whose result shows before that second ends was drawn
-        # by the scroll bar's change, not by the next tick. A slow machine may miss the
-        # second now and then, so it gets a few tries; a window that waits for its
-        # tick never passes.
-        for attempt in range(5):
-            before = self.counter(info)
-            harness.wait_until(lambda: math.modf(time.time())[0] < 0.3, 2, "the start of a second")
-            clicked = time.time()
-            self.click_client(info, RIGHT_ARROW_X, BAR_Y)
-            harness.wait_until(lambda: self.counter(info) != before, 5, "the counter to change")
-            if math.floor(time.time()) == math.floor(clicked):
-                break
-        else:
-            self.fail("the counter never changed within the second of the click")
 
     def test_four_pages_one_click_each(self):
         _, _, info = self.start_with_info_window(page=0)

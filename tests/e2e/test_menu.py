@@ -106,6 +106,11 @@ class MenuTest(harness.DesktopTest):
         xclock = int(harness.wait_until(
             lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", "xclock").split(),
             10, "xclock")[0])
+        # The window manager manages and focuses the new window a moment after it maps; a
+        # right click in that moment loses the menu to the focus change.
+        harness.wait_until(lambda: xclock in self.desktop.client_list() and
+                           self.desktop.run_tool("xprop", "-root", "_NET_ACTIVE_WINDOW").strip().endswith(hex(xclock)),
+                           10, "xclock managed and focused")
         self.choose_display_item("minimise")
         harness.wait_until(lambda: "Iconic" in self.desktop.run_tool("xprop", "-id", str(xclock), "WM_STATE"),
                            10, "xclock iconified")
@@ -122,11 +127,14 @@ class MenuTest(harness.DesktopTest):
         self.assertEqual(len(kei), 1)
         self.assertTrue(self.program.running())
 
-    def test_the_end_item_ends_the_program_and_takes_the_icon_down(self):
-        self.start()
+    def test_the_end_item_ends_the_program_saves_and_takes_the_icon_down(self):
+        self.start(date=-1)
+        self.choose_display_item("date")  # a change that only a save can carry to the file
         self.choose_top_level("end")
         self.assertEqual(self.program.wait_exit(10), 0)
         harness.wait_until(lambda: tray_icon(self.desktop, self.program) is None, 10, "the icon gone")
+        with open(os.path.join(self.program.folder, "tokib.dat"), "rb") as f:
+            self.assertEqual(f.read(), harness.settings_bytes(date=0))
 
 
 if __name__ == "__main__":

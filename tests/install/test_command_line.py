@@ -113,7 +113,7 @@ class CommandLineTest(unittest.TestCase):
         process = subprocess.Popen([os.path.join(self.bin, "tokibako"), "-platform", "offscreen"], env=self.env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(lambda: process.poll() is None and process.kill())
-        lock = os.path.join(self.runtime, "tokibako.lock")
+        lock = os.path.join(self.env["HOME"], ".local", "state", "tokibako", "instance.lock")
         deadline = time.monotonic() + 30
         while not os.path.exists(lock) and process.poll() is None and time.monotonic() < deadline:
             time.sleep(0.02)

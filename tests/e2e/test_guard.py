@@ -1,0 +1,208 @@
+"""One copy per user, whatever ends a second one and whatever the environment says."""
+import os
+import signal
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+
+SAVED = harness.settings_bytes(left=1500, top=1500, date=0, reserved=7, info=-1, page=2)
+
+
+def guard_boxes(desktop, program=None):
+    """The guard's message boxes on the screen, of one program or of all."""
+    boxes = [int(w) for w in desktop.run_tool("xdotool", "search", "--onlyvisible", "--name", "二重起動！",
+                                              check=False).split()]
+    return [w for w in boxes if program is None or w in program.windows()]
+
+
+class GuardTest(harness.DesktopTest):
+    def second_copy_with_its_box(self, extra_env=None):
+        """A second copy started from a folder of its own that holds a saved record."""
+        folder = self.desktop.program_folder("second")
+        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+            f.write(SAVED)
+        second = self.desktop.start("tokibako", folder, extra_env=extra_env)
+        harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")
+        return second
+
+    def assert_record_untouched(self, program):
+        with open(os.path.join(program.folder, "tokib.dat"), "rb") as f:
+            self.assertEqual(f.read(), SAVED)
+        self.assertEqual(sorted(os.listdir(program.folder)), ["@kei", "tokib.dat", "tokibako"])
+
+    def test_a_second_copy_ended_while_its_box_is_up_leaves_the_file_alone(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                self.desktop.start_clock()
+                second = self.second_copy_with_its_box()
+                second.popen.send_signal(sig)
+                second.wait_exit(10)
+                self.assert_record_untouched(second)
+                for p in self.desktop.programs:
+                    p.stop()
+
+    def test_a_second_copy_that_sees_the_session_end_leaves_the_file_alone(self):
+        self.desktop.start_clock()
+        second = self.second_copy_with_its_box()
+        self.desktop.xvfb.terminate()
+        second.wait_exit(10)
+        self.assert_record_untouched(second)
+
+    def test_the_runtime_folder_does_not_change_the_answer(self):
+        other_runtime = os.path.join(self.desktop.tmp, "other-runtime")
+        os.mkdir(other_runtime, 0o700)
+        shared = os.path.join(self.desktop.tmp, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        environments = [
+            ("another runtime folder", {"XDG_RUNTIME_DIR": other_runtime}),
+            ("no runtime folder", {"XDG_RUNTIME_DIR": ""}),
+            ("a runtime folder that anybody may write", {"XDG_RUNTIME_DIR": shared}),
+        ]
+        self.desktop.start_clock()
+        for what, env in environments:
+            with self.subTest(what):
+                second = self.second_copy_with_its_box(env)
+                second.popen.send_signal(signal.SIGTERM)
+                second.wait_exit(10)
+                self.assert_record_untouched(second)
+
+    def test_a_lock_folder_open_to_others_is_closed_before_it_is_used(self):
+        folder = os.path.join(self.desktop.env["HOME"], ".local", "state", "tokibako")
+        os.makedirs(folder)
+        os.chmod(folder, 0o777)
+        self.desktop.start_clock()
+        self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700)
+        self.assertEqual(os.stat(os.path.join(folder, "instance.lock")).st_mode & 0o777, 0o600)
+        second = self.second_copy_with_its_box()
+        second.popen.send_signal(signal.SIGTERM)
+        second.wait_exit(10)
+        self.assert_record_untouched(second)
+
+    def test_ten_copies_started_at_once_give_one_clock_window(self):
+        exe = os.path.join(self.desktop.program_folder(), "tokibako")
+        # Ten children wait on one pipe; a single write of ten bytes lets them all go.
+        starter = subprocess.Popen([sys.executable, "-c", START_AT_ONCE, exe, "10"], env=self.desktop.env,
+                                   cwd=self.desktop.tmp, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(starter.wait, 10)
+        self.addCleanup(starter.stdout.close)
+        pids = [int(starter.stdout.readline()) for _ in range(10)]
+        for pid in pids:
+            self.addCleanup(kill_quietly, pid)
+        programs = [harness.Program(self.desktop, Started(pid), None) for pid in pids]
+
+        def boxes():
+            return len(guard_boxes(self.desktop))
+        harness.wait_until(lambda: boxes() == 9, 30, "nine guard boxes")
+        clocks = [w for p in programs for w in p.windows() if self.desktop.geometry(w)[2:] == (124, 86)]
+        self.assertEqual(len(clocks), 1)
+        self.assertEqual(boxes(), 9)
+
+    def test_a_hidden_clock_on_a_desktop_without_a_tray_comes_back_after_a_second_start(self):
+        # openbox has no notification area: once hidden, nothing else could show the clock.
+        self.desktop.wm.terminate()
+        self.desktop.wm.wait(10)
+        self.desktop.wm = subprocess.Popen(["openbox"], env=self.desktop.env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+        harness.wait_until(lambda: "openbox" in self.desktop.run_tool("xprop", "-root", "_OB_VERSION", check=False)
+                           or "_OB_" in self.desktop.run_tool("xprop", "-root", check=False), 20, "openbox")
+        first, clock = self.desktop.start_clock()
+        x, y, w, h = self.desktop.geometry(clock)
+        self.desktop.double_click(x + w // 2, y + h // 2)
+        harness.wait_until(lambda: not self.desktop.is_viewable(clock), 10, "the clock hidden")
+        second = self.desktop.start("tokibako", self.desktop.program_folder("second"))
+        box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
+        self.desktop.xdotool("windowactivate", "--sync", box)
+        self.desktop.key("Return")
+        self.assertEqual(second.wait_exit(10), 0)
+        harness.wait_until(lambda: self.desktop.is_viewable(clock), 10, "the clock shown again")
+        self.assertTrue(first.running())
+
+    def test_a_hidden_clock_with_a_tray_stays_hidden_after_a_second_start(self):
+        from test_tray import click_on, tray_icon
+        first, clock = self.desktop.start_clock()
+        icon = harness.wait_until(lambda: tray_icon(self.desktop, first), 10, "the icon in the tray")
+        x, y, w, h = self.desktop.geometry(clock)
+        self.desktop.double_click(x + w // 2, y + h // 2)
+        harness.wait_until(lambda: not self.desktop.is_viewable(clock), 10, "the clock hidden")
+        second = self.desktop.start("tokibako", self.desktop.program_folder("second"))
+        box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
+        self.desktop.xdotool("windowactivate", "--sync", box)
+        self.desktop.key("Return")
+        self.assertEqual(second.wait_exit(10), 0)
+        # The request, if one had been sent, was queued before this click: once the menu
+        # is up the running copy has seen both.
+        click_on(self.desktop, icon, button=3)
+        harness.wait_until(lambda: len(first.windows()) > 1, 10, "the menu")
+        self.assertFalse(self.desktop.is_viewable(clock))
+        self.desktop.key("Escape")
+
+    def test_a_start_without_a_session_bus_runs_no_program(self):
+        self.desktop.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        # Whatever the program starts inherits its environment, and so this mark.
+        mark = "TOKIBAKO_E2E_MARK=" + self.desktop.tmp
+        self.addCleanup(lambda: [kill_quietly(pid) for pid in bus_programs(mark)])
+        program = self.desktop.start("tokibako", extra_env=dict([mark.split("=", 1)]))
+        clock = program.wait_window(124, 86)
+        # A right click opens the tray menu: by then the toolkit's start is long over.
+        x, y, w, h = self.desktop.geometry(clock)
+        self.desktop.click(x + w // 2, y + h // 2, button=3)
+        harness.wait_until(lambda: len(program.windows()) > 1, 10, "the menu")
+        self.desktop.key("Escape")
+        self.assertEqual(bus_programs(mark), [])
+
+
+def bus_programs(mark):
+    """The D-Bus launchers and daemons whose environment holds the mark (a daemon leaves
+    its parent, but not its environment)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/comm" % entry) as f:
+                name = f.read().strip()
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if name.startswith("dbus-") and mark.encode() in environ:
+            found.append(int(entry))
+    return found
+
+START_AT_ONCE = """
+import os, sys
+exe, count = sys.argv[1], int(sys.argv[2])
+r, w = os.pipe()
+pids = []
+for _ in range(count):
+    pid = os.fork()
+    if pid == 0:
+        os.close(w)
+        os.read(r, 1)
+        os.execv(exe, [exe])
+    pids.append(pid)
+print("\\n".join(map(str, pids)), flush=True)
+os.write(w, b"x" * count)
+for pid in pids:
+    os.waitpid(pid, 0)
+"""
+
+
+class Started:
+    """A process started by another one, seen as the harness sees its own."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+
+def kill_quietly(pid):
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+if __name__ == "__main__":
+    harness.main()
