@@ -80,6 +80,23 @@ def show_info_page(page):
     return show
 
 
+def show_kei(desktop, env):
+    """@kei with its own title bar, the desktop's black around it."""
+    program = desktop.start("@kei", extra_env=env)
+    window = program.wait_window(60, 28)
+    # Frozen at 21:05:08 the Internet time is @ 545; once the title bar shows it and the
+    # window manager has made the window the active one, the picture stands still.
+    harness.wait_until(lambda: desktop.wm_name(window) == "@ 545", 10, "the Internet time in the caption")
+    x, y, w, h = desktop.geometry(window)
+    harness.wait_until(lambda: _still(desktop, x - 8, y - 8, w + 16, h + 16), 10, "@kei to stand still")
+    return x - 8, y - 8, w + 16, h + 16
+
+
+def _still(desktop, x, y, w, h):
+    first = desktop.capture().crop(x, y, w, h).rows
+    return first == desktop.capture().crop(x, y, w, h).rows
+
+
 def client(x, y, w, h):
     """A rectangle of the client area, in window pixels."""
     return (FRAME + x, FRAME + y, w, h)
@@ -93,6 +110,7 @@ PICTURES = {
     "info-page-1": (show_info_page(1), 3, []),
     "info-page-2": (show_info_page(2), 3, []),
     "info-page-3": (show_info_page(3), 3, []),
+    "kei": (show_kei, 4, []),
 }
 
 

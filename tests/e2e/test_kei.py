@@ -139,8 +139,6 @@ class KeiTest(harness.DesktopTest):
         # Pagers read the same caption from the window's names.
         self.assertIn(self.desktop.wm_name(window), {caption, beat_caption_now(tz)})
         self.assertIn(self.desktop.prop(window, "WM_NAME").strip('"'), {caption, beat_caption_now(tz)})
-        x, y, w, h = self.desktop.geometry(window)
-        self.desktop.screenshot("kei", x - 8, y - 8, w + 16, h + 16, scale=4)
 
     def test_two_starts_give_two_windows(self):
         first, one = self.start_kei()
