@@ -29,8 +29,9 @@ QStringList FamiliesFor(const std::string& name, bool bold)
                                   "DejaVu Sans Mono", "Monospace"}
                     : QStringList{"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP", "VL Gothic",
                                   "DejaVu Sans Mono", "Monospace"};
-    // The proportional font is only ever drawn large (the 16-point titles, 21 pixels), where IPAPGothic
-    // made bold stays open; its widths are the ones the titles were laid out with.
+    // The proportional font draws the 16-point titles (21 pixels), where IPAPGothic made bold stays
+    // open and whose widths were laid out with it, and @kei's 8-point caption, whose digits read
+    // more clearly in it than in a real bold weight at 11 pixels.
     if (name == kPGothic)
         return {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "VL PGothic", "DejaVu Sans", "Sans Serif"};
     if (name == "Wingdings")
