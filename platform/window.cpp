@@ -189,30 +189,36 @@ private:
             QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
     }
 
-    // Repaints only when the drawing differs from what is on the screen: a face rebuilt
-    // ten times a second changes once a second.
+    // Repaints only where the drawing differs from what is on the screen: a face rebuilt
+    // ten times a second changes a digit or two once a second. The repaint is made here
+    // and now, not posted, so that a tick costs one wake of the program.
     void Flush()
     {
         m_flushPending = false;
-        const Surface::Impl& s = m_window.surface->impl();
-        if (m_shownOnce && s.baseGeneration == m_shownGeneration && s.ops == m_shownOps)
+        Surface::Impl& s = m_window.surface->impl();
+        s.Settle();
+        Changes& changes = s.screenChanges;
+        if (m_shownOnce && changes.Empty())
             return;
-        // Only the rows that differ go to the screen: a new second changes one line.
-        const bool sameBase = m_shownOnce && s.baseGeneration == m_shownGeneration;
-        const QRegion changed = sameBase ? s.ChangedRows(m_shownOps, s.ops) : QRegion(rect());
-        m_shownOnce = true;
-        m_shownGeneration = s.baseGeneration;
-        m_shownOps = s.ops;
         m_drawingPending = true;
-        update(changed);
+        if (!m_shownOnce || changes.whole) {
+            repaint();
+        } else if (changes.rects.size() == 1) {
+            repaint(changes.rects.front());
+        } else {
+            QRegion region;
+            for (const QRect& r : changes.rects)
+                region += r;
+            repaint(region);
+        }
+        m_shownOnce = true;
+        changes.Reset();
     }
 
     Window::Impl& m_window;
     bool m_flushPending = false;
     bool m_drawingPending = false;  // the next paint shows the drawing, also without a persistent image
     bool m_shownOnce = false;
-    std::uint64_t m_shownGeneration = 0;
-    std::vector<DrawOp> m_shownOps;
 };
 
 TickScope::TickScope() { ++ClientWidget::TickDepth(); }
