@@ -167,18 +167,53 @@ QGlyphRun PlainGlyphs(const QRawFont& raw, const QFont& font, const QString& tex
 
 struct OpPainter {
     QPainter& painter;
+    const QRect* clip = nullptr;  // where the drawing shows; everywhere when none
     void operator()(const TextOp& op) const
     {
         const auto& font = fonts::ResolveId(op.font);
-        const QString text = fonts::MapText(fonts::KeyOf(op.font), op.text);
         painter.setPen(ToQColor(op.colour));
-        const QGlyphRun glyphs = PlainGlyphs(fonts::RawFontOf(op.font), font.font, text);
-        if (!glyphs.isEmpty()) {
-            painter.drawGlyphRun(QPointF(op.x, op.y + font.ascent), glyphs);
+        if (!op.glyphsMade) {
+            op.glyphs = PlainGlyphs(fonts::RawFontOf(op.font), font.font, fonts::MapText(fonts::KeyOf(op.font), op.text));
+            op.glyphsMade = true;
+        }
+        const QPointF origin(op.x, op.y + font.ascent);
+        if (op.glyphs.isEmpty()) {
+            painter.setFont(font.font);
+            painter.drawText(op.x, op.y + font.ascent, fonts::MapText(fonts::KeyOf(op.font), op.text));
+        } else if (!clip) {
+            painter.drawGlyphRun(origin, op.glyphs);
+        } else {
+            DrawGlyphsNear(op, origin);
+        }
+    }
+    // Draws only the glyphs whose cells, with the room that ink may overhang, reach the
+    // clip: a changed digit redraws its neighbours, not the whole line.
+    void DrawGlyphsNear(const TextOp& op, const QPointF& origin) const
+    {
+        const QList<quint32> indexes = op.glyphs.glyphIndexes();
+        const QList<QPointF> positions = op.glyphs.positions();
+        const int room = TextRoom(op.font);
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const qreal left = op.x + positions[i].x();
+            const qreal right = i + 1 < positions.size() ? op.x + positions[i + 1].x() : op.x + op.width;
+            if (right + room >= clip->left() && left - room <= clip->right() + 1) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (first < 0)
+            return;
+        if (first == 0 && last == indexes.size() - 1) {
+            painter.drawGlyphRun(origin, op.glyphs);
             return;
         }
-        painter.setFont(font.font);
-        painter.drawText(op.x, op.y + font.ascent, text);
+        QGlyphRun part;
+        part.setRawFont(op.glyphs.rawFont());
+        part.setGlyphIndexes(indexes.mid(first, last - first + 1));
+        part.setPositions(positions.mid(first, last - first + 1));
+        painter.drawGlyphRun(origin, part);
     }
     void operator()(const LineOp& op) const
     {
@@ -276,11 +311,12 @@ void Surface::Impl::AppendText(fonts::Id font, int x, int y, std::string_view te
             Changed(ChangedCells(*old, text, width));
             old->text.assign(text);
             old->width = width;
+            old->glyphsMade = false;
             Advance();
             return;
         }
     }
-    Append(TextOp{font, fore, x, y, TextAdvance(font, text), std::string(text)});
+    Append(TextOp{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false});
 }
 
 template <class Op>
@@ -344,6 +380,7 @@ const QImage& Surface::Impl::Rasterise()
     QPainter painter(&image);
     OpPainter draw{painter};
     auto redraw = [&](const QRect& area, bool clip) {
+        draw.clip = clip ? &area : nullptr;
         if (clip)
             painter.setClipRect(area);
         if (baseIsClear)

@@ -3,6 +3,7 @@
 // command by command as it is drawn, so a face that came out the same costs no drawing
 // and no repaint, and one that differs costs only the places where it differs.
 #pragma once
+#include <QGlyphRun>
 #include <QImage>
 #include <QRect>
 
@@ -24,7 +25,13 @@ struct TextOp {
     int x, y;   // pixels, top-left of the text
     int width;  // pixels the text advances
     std::string text;
-    bool operator==(const TextOp&) const = default;
+    // The text's glyphs, made when it is first drawn (none: laid out by the toolkit).
+    mutable QGlyphRun glyphs;
+    mutable bool glyphsMade = false;
+    bool operator==(const TextOp& o) const
+    {
+        return font == o.font && colour == o.colour && x == o.x && y == o.y && text == o.text;
+    }
 };
 struct LineOp {
     Colour colour;
