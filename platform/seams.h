@@ -108,6 +108,11 @@ enum class MouseAction { Press, Move, Release };
 void SendMouse(platform::Window& window, MouseAction action, int button, float x, float y);
 
 // Reads of the seams by the platform layer itself.
+// Repaints of the windows' drawing: while recorded, each rectangle (pixels of a client
+// area) that goes to the screen is kept here, one entry per rectangle.
+void RecordRepaints(bool on);
+std::vector<ScreenRect>& Repaints();
+
 namespace detail {
 bool EndCaptured();
 void CountEnd();
@@ -125,6 +130,7 @@ bool ProgramStartsCaptured();
 bool MinimizeAllCaptured();
 void CountMinimizeAll();
 const std::optional<std::vector<ScreenRect>>& Screens();
+bool RepaintsRecorded();
 }  // namespace detail
 
 }  // namespace platform::seams

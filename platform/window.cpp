@@ -15,6 +15,7 @@
 #include "platform/app_impl.h"
 #include "platform/picture.h"
 #include "platform/picture_impl.h"
+#include "platform/seams.h"
 #include "platform/surface_impl.h"
 #include "platform/window_impl.h"
 #include "platform/x11.h"
@@ -201,6 +202,13 @@ private:
         if (m_shownOnce && changes.Empty())
             return;
         m_drawingPending = true;
+        if (seams::detail::RepaintsRecorded()) {
+            if (!m_shownOnce || changes.whole)
+                seams::Repaints().push_back({0, 0, width(), height()});
+            else
+                for (const QRect& r : changes.rects)
+                    seams::Repaints().push_back({r.x(), r.y(), r.width(), r.height()});
+        }
         if (!m_shownOnce || changes.whole) {
             repaint();
         } else if (changes.rects.size() == 1) {
