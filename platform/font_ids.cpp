@@ -1,6 +1,7 @@
 #include "platform/font_ids.h"
 
 #include <array>
+#include <cmath>
 #include <deque>
 #include <unordered_map>
 
@@ -90,7 +91,19 @@ int AdvanceOf(Id id, char32_t c)
         utf8 += char(0x80 | ((c >> 6) & 0x3F));
         utf8 += char(0x80 | (c & 0x3F));
     }
-    const int advance = ResolveId(id).metrics.horizontalAdvance(MapText(e.key, utf8));
+    // From the font's own advance, as the glyphs are placed when drawn; the toolkit's
+    // layout, which shapes the text, only for a character the font lacks.
+    const QString text = MapText(e.key, utf8);
+    const QFont& font = ResolveId(id).font;
+    const QRawFont& raw = RawFontOf(id);
+    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
+    int advance = 0;
+    if (glyphs.size() == 1 && glyphs[0] != 0) {
+        const qreal spacing = font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
+        advance = int(std::lround(raw.advancesForGlyphIndexes(glyphs).value(0).x() + spacing));
+    } else {
+        advance = ResolveId(id).metrics.horizontalAdvance(text);
+    }
     if (known)
         *known = advance;
     else
