@@ -2,10 +2,12 @@
 #include "platform/units_impl.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 #include <utility>
@@ -209,7 +211,9 @@ private:
                 for (const QRect& r : changes.rects)
                     seams::Repaints().push_back({r.x(), r.y(), r.width(), r.height()});
         }
-        if (!m_shownOnce || changes.whole) {
+        if (m_shownOnce && !changes.whole && PutDirectly(changes)) {
+            m_drawingPending = false;
+        } else if (!m_shownOnce || changes.whole) {
             repaint();
         } else if (changes.rects.size() == 1) {
             repaint(changes.rects.front());
@@ -221,6 +225,39 @@ private:
         }
         m_shownOnce = true;
         changes.Reset();
+    }
+
+    // The changed places go from the surface's image into the window's backing store
+    // and out to the X server as one image put each, past the toolkit's repaint of the
+    // widget tree: nothing else of the window changes with the face. The backing store
+    // keeps the picture, so the window shows it again when it is uncovered.
+    bool PutDirectly(const Changes& changes)
+    {
+        QWidget* top = window();
+        QBackingStore* store = top->backingStore();
+        QWindow* handle = top->windowHandle();
+        if (!store || !handle || !handle->isExposed() || !isVisible() || !updatesEnabled())
+            return false;
+        const QPoint offset = mapTo(top, QPoint(0, 0));
+        QRegion region;
+        for (const QRect& r : changes.rects)
+            region += r.translated(offset);
+        const QImage& image = m_window.surface->impl().Rasterise();
+        store->beginPaint(region);
+        QPaintDevice* device = store->paintDevice();
+        if (!device) {
+            store->endPaint();
+            return false;
+        }
+        {
+            QPainter painter(device);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : changes.rects)
+                painter.drawImage(r.topLeft() + offset, image, r);
+        }
+        store->endPaint();
+        store->flush(region, handle);
+        return true;
     }
 
     Window::Impl& m_window;
