@@ -68,7 +68,14 @@ void TickSource::Start(int intervalMs, Clock clock, bool firstAtOnce)
 
 void TickSource::Stop()
 {
-    delete m_notifier;
+    if (m_notifier) {
+        // A timer may be stopped by its own tick, while its notifier is still telling.
+        m_notifier->setEnabled(false);
+        if (m_waking)
+            m_notifier->deleteLater();
+        else
+            delete m_notifier;
+    }
     m_notifier = nullptr;
     if (m_fd >= 0)
         close(m_fd);
@@ -102,7 +109,9 @@ void TickSource::Wake()
         }
     }
     // Ticks missed while the program was busy or stopped come as one, as a timer's do.
+    m_waking = true;
     m_tick();
+    m_waking = false;
 }
 
 }  // namespace platform

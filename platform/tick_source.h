@@ -39,6 +39,7 @@ private:
     std::int64_t m_intervalNs = 0;
     Clock m_clock = Clock::Wall;
     bool m_firstPending = false;
+    bool m_waking = false;  // in the tick
 };
 
 }  // namespace platform

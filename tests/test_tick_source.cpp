@@ -97,4 +97,18 @@ TEST(TickSource, ATimerEnabledAgainStartsAgain)
     EXPECT_EQ(times.size(), 2u);
 }
 
+TEST(TickSource, ATimerStoppedByItsOwnTickTicksNoMore)
+{
+    int ticks = 0;
+    platform::Timer stopper(100, [&] {
+        ++ticks;
+        stopper.SetEnabled(false);
+    });
+    stopper.SetEnabled(true);
+    platform::DoEvents(0);
+    platform::DoEvents(0);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(stopper.Enabled());
+}
+
 }  // namespace
