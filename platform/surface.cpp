@@ -22,6 +22,7 @@ QColor ToQColor(Colour c)
 
 // A long run of drawing without a clear is folded into the base image.
 constexpr std::size_t kMaxOps = 256;
+constexpr std::size_t kMaxPlaces = 16;
 
 // Calls f for each line of a text, CR LF ending a line; the last line may be empty.
 template <class F>
@@ -261,7 +262,12 @@ void Changes::Add(const QRect& r, const QRect& bounds)
             ++i;
         }
     }
-    rects.push_back(add);
+    // Past a handful of places one whole picture is cheaper, and the list stays short
+    // however long nobody looks (a hidden window's image is not drawn until it is shown).
+    if (rects.size() >= kMaxPlaces)
+        All();
+    else
+        rects.push_back(add);
 }
 
 Surface::Impl::Impl(int w, int h, Colour backColour) : width(w), height(h), back(backColour)
