@@ -1,8 +1,13 @@
-"""Tokibako's benchmark: under its own Xvfb with icewm it runs, side by side, the
-clock with its default face, the floor (a program that wakes every 100 ms and does
-nothing), xclock -digital -update 1 and @kei, and prints for each the CPU time per
-minute over all its threads and its peak resident memory; then the time from the
-clock's start to its first face on the screen. Not a test: run bench/run.sh."""
+"""Tokibako's benchmark: under its own Xvfb with icewm it runs, side by side, the floor
+(a program that wakes every 100 ms and does nothing), a Qt reference (one 118 x 80
+widget and a 100 ms QTimer, nothing drawn), xclock -digital -update 1, the clock with
+its default face, with the creature shown, and with every readout, the title and the
+analogue hands shown, and @kei. For each it prints the CPU time per minute over all
+its threads, its ratio to the floor and to the Qt reference of the same run, its peak
+resident and its private (anonymous) memory, as min / median / max over the runs.
+Then the time from the clock's start to its first face on the screen, and how long
+after the real second the seconds digit changes on the screen. Not a test: run
+bench/run.sh."""
 import argparse
 import glob
 import os
@@ -16,13 +21,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import harness  # noqa: E402
 
-CPU_TARGET = 5.0       # times the floor
-RSS_TARGET_MIB = 32.0
-FACE_TARGET_MS = 200.0
-CLOCK_SIZE = (124, 86)
 # The face's text inside the 3-pixel frame of the clock window at the top-left corner,
 # left of the corner buttons: the white title, the black readouts and the back colour.
 FACE_RECT = (3, 3, 100, 80)
+# The time line (y 150 twips, 12 pixels high, from x 120 twips) inside the frame.
+TIME_LINE = (3 + 8, 3 + 10, 80, 12)
+CLOCK_OUTER = (124, 86)
 
 
 def cpu_ns(pid):
@@ -49,44 +53,32 @@ def peak_rss_mib(pid):
     return int(status_field(pid, "VmHWM")) / 1024.0
 
 
+def private_mib(pid):
+    """Anonymous resident memory: the heap and stacks, what the program itself adds."""
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for line in f:
+                if line.startswith("Anonymous:"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return float("nan")
+
+
 def threads(pid):
     return int(status_field(pid, "Threads"))
 
 
 def write_settings(folder, **fields):
     with open(os.path.join(folder, "tokib.dat"), "wb") as f:
-        f.write(harness.settings_bytes(creature=0, **fields))
+        f.write(harness.settings_bytes(**dict({"creature": 0}, **fields)))
 
 
-def stop_clock(program):
-    """Ends the clock as the desktop would, through its unload."""
+def stop(program):
+    """Ends a program as the desktop would, through its unload."""
     if program.running():
         program.popen.terminate()
         program.wait_exit(10)
-
-
-def settings_are_loaded(desktop, folder):
-    """Whether the clock applies the settings file: a stored position moves the window."""
-    write_settings(folder, left=1500, top=1500)
-    program, window = desktop.start_clock(folder)
-    x, y, _, _ = desktop.geometry(window)
-    stop_clock(program)
-    write_settings(folder)
-    return (x, y) == (100, 100)
-
-
-def first_faces(desktop, folder, bin_dir, starts):
-    helper = os.path.join(bin_dir, "bench", "first_face")
-    times = []
-    for _ in range(starts):
-        write_settings(folder)
-        out = subprocess.run([helper, *map(str, FACE_RECT), "5000", os.path.join(folder, "tokibako")],
-                             env=desktop.env, cwd=desktop.tmp, stdout=subprocess.PIPE, timeout=30)
-        times.append(float(out.stdout) if out.returncode == 0 else float("inf"))
-        # The next start must find the corner bare again.
-        harness.wait_until(lambda: not clock_windows(desktop), 10, "the clock window to go")
-    write_settings(folder)
-    return times
 
 
 def clock_windows(desktop):
@@ -94,89 +86,199 @@ def clock_windows(desktop):
     return out.split()
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--bin", required=True, help="the Release build folder")
-    parser.add_argument("--duration", type=float, default=60, help="seconds measured (default 60)")
-    parser.add_argument("--warmup", type=float, default=10, help="seconds before measuring (default 10)")
-    parser.add_argument("--starts", type=int, default=5, help="starts timed to the first face (default 5)")
-    args = parser.parse_args()
-    harness.BIN_DIR = os.path.abspath(args.bin)
+class Bench:
+    def __init__(self, desktop, helpers, programs):
+        self.desktop, self.helpers = desktop, helpers
+        harness.BIN_DIR = programs
+        self.folders = 0
 
-    desktop = harness.Desktop()
-    others = []
-    try:
-        folder = desktop.program_folder()
-        loaded = settings_are_loaded(desktop, folder)
-        faces = first_faces(desktop, folder, harness.BIN_DIR, args.starts)
+    def folder(self, **fields):
+        """A private copy of the programs with its own settings file."""
+        self.folders += 1
+        folder = self.desktop.program_folder("bin%d" % self.folders)
+        write_settings(folder, **fields)
+        return folder
 
-        # Side by side: the clock with its default face, the floor, xclock and @kei.
-        write_settings(folder)
-        clock, _ = desktop.start_clock(folder)
-        rows = [("tokibako (default face)", clock.pid)]
-        floor = subprocess.Popen([os.path.join(harness.BIN_DIR, "bench", "floor")])
+    def start_clock(self, folder):
+        """Starts a clock of its own: its own lock folder, so that several run at once."""
+        runtime = os.path.join(self.desktop.tmp, "runtime-%s" % os.path.basename(folder))
+        os.makedirs(runtime, 0o700, exist_ok=True)
+        program = self.desktop.start("tokibako", folder, extra_env={"XDG_RUNTIME_DIR": runtime})
+        window = program.wait_window(*CLOCK_OUTER)
+        return program, window
+
+    def settings_are_loaded(self):
+        """Whether the clock applies the settings file: a stored position moves the window."""
+        folder = self.folder(left=1500, top=1500)
+        program, window = self.start_clock(folder)
+        x, y, _, _ = self.desktop.geometry(window)
+        stop(program)
+        return (x, y) == (100, 100)
+
+    def first_faces(self, starts):
+        helper = os.path.join(self.helpers, "first_face")
+        folder = self.folder()
+        times = []
+        for _ in range(starts):
+            out = subprocess.run([helper, *map(str, FACE_RECT), "5000", os.path.join(folder, "tokibako")],
+                                 env=self.desktop.env, cwd=self.desktop.tmp, stdout=subprocess.PIPE, timeout=30)
+            times.append(float(out.stdout) if out.returncode == 0 else float("inf"))
+            # The next start must find the corner bare again.
+            harness.wait_until(lambda: not clock_windows(self.desktop), 10, "the clock window to go")
+        return times
+
+    def flips(self, count):
+        """Milliseconds past the real second at which the time line changed on the screen."""
+        program, window = self.start_clock(self.folder(left=1500, top=1500))
+        x, y, _, _ = self.desktop.geometry(window)
+        tx, ty, tw, th = TIME_LINE
+        out = subprocess.run([os.path.join(self.helpers, "flip"), str(x + tx), str(y + ty), str(tw), str(th),
+                              str(count)], env=self.desktop.env, stdout=subprocess.PIPE, timeout=count + 30)
+        stop(program)
+        # A change seen just before the second (a late one seen after the next) counts from its own second.
+        return [float(v) if float(v) < 900 else float(v) - 1000 for v in out.stdout.split()]
+
+    def cpu_run(self, duration, warmup):
+        """One side-by-side run of every configuration: {name: (cpu ms/min, peak RSS, private, threads)}."""
+        rows, others, programs = [], [], []
+        floor = subprocess.Popen([os.path.join(self.helpers, "floor")])
         others.append(floor)
-        rows.insert(0, ("floor (wakes every 100 ms)", floor.pid))
+        rows.append(("floor (wakes every 100 ms)", floor.pid))
+        ref = subprocess.Popen([os.path.join(self.helpers, "qt_reference")], env=self.desktop.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        others.append(ref)
+        rows.append(("Qt reference (118x80, 100 ms)", ref.pid))
         if shutil.which("xclock"):
-            xclock = subprocess.Popen(["xclock", "-digital", "-update", "1"], env=desktop.env,
+            xclock = subprocess.Popen(["xclock", "-digital", "-update", "1"], env=self.desktop.env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             others.append(xclock)
             rows.append(("xclock -digital -update 1", xclock.pid))
-        kei = desktop.start("@kei", folder)
+        for i, (name, fields) in enumerate(CLOCKS):
+            program, _ = self.start_clock(self.folder(left=1500 + 2400 * i, top=1500, **fields))
+            programs.append(program)
+            rows.append((name, program.pid))
+        kei = self.desktop.start("@kei", self.folder())
         kei.wait_window(56, 9)
+        programs.append(kei)
         rows.append(("@kei", kei.pid))
-        rows.append(("(Xvfb: drawing of all clients)", desktop.xvfb.pid))
+        rows.append(("(Xvfb: drawing of all clients)", self.desktop.xvfb.pid))
+        try:
+            time.sleep(warmup)
+            before = {pid: cpu_ns(pid) for _, pid in rows}
+            t0 = time.monotonic()
+            time.sleep(duration)
+            elapsed = time.monotonic() - t0
+            after = {pid: cpu_ns(pid) for _, pid in rows}
+            result = {}
+            for name, pid in rows:
+                result[name] = ((after[pid] - before[pid]) / 1e6 * 60.0 / elapsed, peak_rss_mib(pid),
+                                private_mib(pid), threads(pid))
+            alive = all(p.running() for p in programs)
+        finally:
+            for p in others:
+                p.kill()
+                p.wait(5)
+            for p in programs:
+                stop(p)
+        return result, alive, [name for name, _ in rows]
 
-        time.sleep(args.warmup)
-        before = {pid: cpu_ns(pid) for _, pid in rows}
-        t0 = time.monotonic()
-        time.sleep(args.duration)
-        elapsed = time.monotonic() - t0
-        after = {pid: cpu_ns(pid) for _, pid in rows}
-        per_minute = {pid: (after[pid] - before[pid]) / 1e6 * 60.0 / elapsed for _, pid in rows}
-        rss = {pid: peak_rss_mib(pid) for _, pid in rows}
-        count = {pid: threads(pid) for _, pid in rows}
-        alive = clock.running()
+
+# The clock's configurations, by their settings fields.
+CLOCKS = [
+    ("tokibako: default face", {}),
+    ("tokibako: creature shown", {"creature": -1}),
+    ("tokibako: every readout, title, hands", {"analogue": -1}),
+]
+FLOOR = "floor (wakes every 100 ms)"
+REFERENCE = "Qt reference (118x80, 100 ms)"
+
+
+def spread(values, fmt="%.1f"):
+    finite = [v for v in values if v == v and v != float("inf")]
+    if not finite:
+        return "-"
+    return "/".join(fmt % v for v in (min(finite), statistics.median(finite), max(finite)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="the Release build folder (its bench/ holds the helpers)")
+    parser.add_argument("--programs", help="folder of the tokibako and @kei measured (default: --bin)")
+    parser.add_argument("--runs", type=int, default=3, help="side-by-side runs (default 3)")
+    parser.add_argument("--duration", type=float, default=60, help="seconds measured per run (default 60)")
+    parser.add_argument("--warmup", type=float, default=5, help="seconds before measuring (default 5)")
+    parser.add_argument("--starts", type=int, default=9, help="starts timed to the first face (default 9)")
+    parser.add_argument("--flips", type=int, default=10, help="second changes timed per run (default 10)")
+    args = parser.parse_args()
+    helpers = os.path.join(os.path.abspath(args.bin), "bench")
+    programs = os.path.abspath(args.programs or args.bin)
+
+    desktop = harness.Desktop()
+    try:
+        bench = Bench(desktop, helpers, programs)
+        loaded = bench.settings_are_loaded()
+        faces = bench.first_faces(args.starts)
+        runs, alive, flips = [], True, []
+        for _ in range(args.runs):
+            result, ok, names = bench.cpu_run(args.duration, args.warmup)
+            runs.append(result)
+            alive &= ok
+            flips.append(bench.flips(args.flips))
     finally:
-        for p in others:
-            p.kill()
-            p.wait(5)
         desktop.close()
 
-    floor_cpu = per_minute[floor.pid]
-    print("Tokibako benchmark: Xvfb %dx%d with icewm; %.0f s measured after %.0f s of warm-up; build %s"
-          % (desktop.width, desktop.height, elapsed, args.warmup, harness.BIN_DIR))
-    if loaded:
-        print("Settings file: loaded. Default face: 24-hour time, date, .beat, uptime and title; "
-              "no analogue clock, no creature.")
-    else:
-        print("Settings file: NOT loaded yet by this build, so the design check marks stand "
-              "(12-hour time, analogue clock and creature shown, as well as date, .beat, uptime and title).")
+    print("Tokibako benchmark: Xvfb %dx%d with icewm; %d side-by-side runs of %.0f s after %.0f s of warm-up"
+          % (desktop.width, desktop.height, args.runs, args.duration, args.warmup))
+    print("Programs measured: %s; helpers: %s" % (programs, helpers))
+    if not loaded:
+        print("Settings file: NOT loaded by this build, so the configurations below are not what they say.")
+    print("Figures are min/median/max over the runs; ratios are taken within each run.")
     print()
-    print("%-32s %12s %9s %14s %8s" % ("program", "CPU ms/min", "x floor", "peak RSS MiB", "threads"))
-    for name, pid in rows:
-        ratio = per_minute[pid] / floor_cpu if floor_cpu > 0 else float("nan")
-        print("%-32s %12.1f %9.1f %14.1f %8d" % (name, per_minute[pid], ratio, rss[pid], count[pid]))
+    print("%-38s %20s %15s %15s %15s %15s %4s" % ("program", "CPU ms/min", "x floor", "x Qt reference",
+                                                  "peak RSS MiB", "private MiB", "thr"))
+    ratio = {}
+    for name in names:
+        cpu = [r[name][0] for r in runs]
+        floor_x = [r[name][0] / r[FLOOR][0] if r[FLOOR][0] > 0 else float("nan") for r in runs]
+        ref_x = [r[name][0] / r[REFERENCE][0] if r[REFERENCE][0] > 0 else float("nan") for r in runs]
+        ratio[name] = (floor_x, ref_x)
+        print("%-38s %20s %15s %15s %15s %15s %4d" % (
+            name, spread(cpu), spread(floor_x, "%.2f"), spread(ref_x, "%.2f"),
+            spread([r[name][1] for r in runs]), spread([r[name][2] for r in runs], "%.2f"),
+            runs[-1][name][3]))
     print()
     finite = [t for t in faces if t != float("inf")]
     shown = " ".join("%.0f" % t if t != float("inf") else "none" for t in faces)
-    if finite:
-        print("First face after start (ms), %d starts: %s; median %.0f, worst %.0f"
-              % (len(faces), shown, statistics.median(finite), max(faces)))
-    else:
-        print("First face after start: no face within 5 s in %d starts" % len(faces))
+    print("First face after start (ms), %d starts: %s; min/median/max %s" % (len(faces), shown, spread(faces, "%.0f")))
+    all_flips = [f for run in flips for f in run]
+    print("Seconds digit on screen after the real second (ms), %d changes: per-run medians %s; "
+          "median %.1f, max %.1f" % (len(all_flips), " ".join("%.1f" % statistics.median(r) for r in flips if r),
+                                     statistics.median(all_flips) if all_flips else float("nan"),
+                                     max(all_flips) if all_flips else float("nan")))
     print()
-    ratio = per_minute[clock.pid] / floor_cpu if floor_cpu > 0 else float("inf")
-    worst_face = max(faces) if faces else float("inf")
+
+    def med(values):
+        finite = [v for v in values if v == v]
+        return statistics.median(finite) if finite else float("inf")
+
+    default, creature, every = (name for name, _ in CLOCKS)
+    rss = med([r[default][1] for r in runs])
     checks = [
-        ("CPU at most %.0f x floor" % CPU_TARGET, "%.1f x" % ratio, ratio <= CPU_TARGET),
-        ("peak RSS at most %.0f MiB" % RSS_TARGET_MIB, "%.1f MiB" % rss[clock.pid], rss[clock.pid] <= RSS_TARGET_MIB),
-        ("first face within %.0f ms" % FACE_TARGET_MS, "worst %.0f ms" % worst_face, worst_face <= FACE_TARGET_MS),
+        ("default face <= 2 x floor", "%.2f x" % med(ratio[default][0]), med(ratio[default][0]) <= 2),
+        ("default face <= 1 x Qt reference", "%.2f x" % med(ratio[default][1]), med(ratio[default][1]) <= 1),
+        ("creature shown <= 4 x floor", "%.2f x" % med(ratio[creature][0]), med(ratio[creature][0]) <= 4),
+        ("every readout <= 2.5 x floor", "%.2f x" % med(ratio[every][0]), med(ratio[every][0]) <= 2.5),
+        ("@kei <= 1 x floor", "%.2f x" % med(ratio["@kei"][0]), med(ratio["@kei"][0]) <= 1),
+        ("seconds flip median <= 2 ms", "%.1f ms" % med(all_flips), med(all_flips) <= 2),
+        ("seconds flip max <= 10 ms", "%.1f ms" % max(all_flips or [float("inf")]),
+         max(all_flips or [float("inf")]) <= 10),
+        ("peak RSS <= 28 MiB", "%.1f MiB" % rss, rss <= 28),
+        ("first face median <= 50 ms", "%.0f ms" % med(finite), med(finite) <= 50),
     ]
     for what, value, ok in checks:
-        print("Target %-28s %-14s %s" % (what + ":", value, "met" if ok else "MISSED"))
+        print("Target %-34s %-12s %s" % (what + ":", value, "met" if ok else "MISSED"))
     if not alive:
-        print("The clock ended during the measurement: the figures are not valid.")
+        print("A program ended during a measurement: the figures are not valid.")
         return 1
     return 0
 

@@ -171,6 +171,11 @@ void SetFileFaults(std::vector<FileFault> faults);
 // that keeps windows inside the work area does; the toolkit reports it as it would.
 void MoveByWindowManager(platform::Window& window, int xPixels, int yPixels);
 
+// Repaints of the windows' drawing: while recorded, each rectangle (pixels of a client
+// area) that goes to the screen is kept here, one entry per rectangle.
+void RecordRepaints(bool on);
+std::vector<ScreenRect>& Repaints();
+
 // Reads of the seams by the platform layer itself.
 namespace detail {
 bool EndCaptured();
@@ -193,6 +198,7 @@ void LogCall(const std::string& call);
 const std::optional<std::vector<ScreenRect>>& Screens();
 bool DesktopMovesRecorded();
 const FileFault* FileFaultOf(const std::string& path);
+bool RepaintsRecorded();
 }  // namespace detail
 
 }  // namespace platform::seams

@@ -6,7 +6,6 @@
 #include <QRawFont>
 
 #include <cmath>
-#include <deque>
 #include <utility>
 
 #include "platform/picture.h"
@@ -23,31 +22,116 @@ QColor ToQColor(Colour c)
 
 // A long run of drawing without a clear is folded into the base image.
 constexpr std::size_t kMaxOps = 256;
+constexpr std::size_t kMaxPlaces = 16;
 
-std::vector<std::string> SplitLines(const std::string& text)
+// Calls f for each line of a text, CR LF ending a line; the last line may be empty.
+template <class F>
+void ForEachLine(std::string_view text, F&& f)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
     for (;;) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
+        const std::size_t end = text.find("\r\n");
+        if (end == std::string_view::npos) {
+            f(text);
+            return;
         }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
+        f(text.substr(0, end));
+        text.remove_prefix(end + 2);
     }
 }
 
-// The glyphs of a font, for drawing a line without laying it out.
-const QRawFont& RawFont(const fonts::Key& key, const QFont& font)
+// Whether a character stands on its own in a line: it neither combines with its
+// neighbours nor turns the direction of writing, so the line is as wide as its characters.
+bool StandsAlone(char32_t c)
 {
-    static std::deque<std::pair<fonts::Key, QRawFont>> cache;
-    for (const auto& entry : cache)
-        if (entry.first == key)
-            return entry.second;
-    cache.emplace_back(key, QRawFont::fromFont(font));
-    return cache.back().second;
+    return c < 0x0300 || (c >= 0x3000 && c < 0xA000) || (c >= 0xFF00 && c < 0xFFF0);
+}
+
+// The next character of UTF-8 text, or 0xFFFFFFFF where the text is not well formed.
+char32_t NextCharacter(std::string_view text, std::size_t& at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at++]);
+    int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (more < 0)
+        return 0xFFFFFFFF;
+    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
+    for (; more > 0; --more) {
+        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
+            return 0xFFFFFFFF;
+        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    }
+    return c;
+}
+
+// The width of a line: the sum of its characters' advances, as the glyphs are drawn
+// without kerning; a line of other characters is laid out by the toolkit.
+int TextAdvance(fonts::Id font, std::string_view text)
+{
+    int width = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = NextCharacter(text, at);
+        if (!StandsAlone(c))
+            return fonts::ResolveId(font).metrics.horizontalAdvance(
+                fonts::MapText(fonts::KeyOf(font), std::string(text)));
+        width += fonts::AdvanceOf(font, c);
+    }
+    return width;
+}
+
+// Room around a line of text for accents, marks, italic overhang and glyphs of other
+// fonts that reach beyond its cells.
+int TextRoom(fonts::Id font) { return 2 + fonts::KeyOf(font).pixelSize / 2; }
+
+QRect TextRect(const TextOp& t, int fromX, int toX)
+{
+    const int room = TextRoom(t.font);
+    const int lineHeight = std::max(fonts::ResolveId(t.font).lineHeight, fonts::KeyOf(t.font).pixelSize);
+    return QRect(QPoint(fromX - room, t.y - room), QPoint(toX + room, t.y + lineHeight + room));
+}
+
+// The pixels a command may touch.
+QRect RectOf(const DrawOp& op)
+{
+    struct {
+        QRect operator()(const TextOp& t) const { return TextRect(t, t.x, t.x + t.width); }
+        QRect operator()(const LineOp& l) const
+        {
+            return QRect(QPoint(std::min(l.x0, l.x1) - l.width, std::min(l.y0, l.y1) - l.width),
+                         QPoint(std::max(l.x0, l.x1) + l.width, std::max(l.y0, l.y1) + l.width));
+        }
+        QRect operator()(const BoxOp& b) const { return QRect(QPoint(b.x0, b.y0), QPoint(b.x1, b.y1)); }
+        QRect operator()(const PictureOp& p) const
+        {
+            const int w = p.dw ? p.dw : p.picture->WidthPixels();
+            const int h = p.dw ? p.dh : p.picture->HeightPixels();
+            return QRect(p.dx, p.dy, w, h);
+        }
+    } rect;
+    return std::visit(rect, op);
+}
+
+bool ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Where a line printed again with another text differs from the old one: the glyphs
+// between the common beginning and the common end, and the end too when it has moved.
+QRect ChangedCells(const TextOp& old, std::string_view text, int newWidth)
+{
+    const std::string_view before = old.text;
+    const std::size_t shorter = std::min(before.size(), text.size());
+    std::size_t prefix = 0;
+    while (prefix < shorter && before[prefix] == text[prefix])
+        ++prefix;
+    while (prefix > 0 && prefix < text.size() && ContinuationByte(text[prefix]))
+        --prefix;
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    while (suffix > 0 && ContinuationByte(text[text.size() - suffix]))
+        --suffix;
+    const int from = old.x + TextAdvance(old.font, text.substr(0, prefix));
+    const int oldEnd = TextAdvance(old.font, before.substr(0, before.size() - suffix));
+    const int newEnd = TextAdvance(old.font, text.substr(0, text.size() - suffix));
+    const int to = old.x + (oldEnd == newEnd ? oldEnd : std::max(old.width, newWidth));
+    return TextRect(old, from, to);
 }
 
 // The line as glyphs of the font itself, each at the sum of the advances before it, or
@@ -84,18 +168,53 @@ QGlyphRun PlainGlyphs(const QRawFont& raw, const QFont& font, const QString& tex
 
 struct OpPainter {
     QPainter& painter;
+    const QRect* clip = nullptr;  // where the drawing shows; everywhere when none
     void operator()(const TextOp& op) const
     {
-        const auto& font = fonts::Resolve(op.font);
-        const QString text = fonts::MapText(op.font, op.text);
+        const auto& font = fonts::ResolveId(op.font);
         painter.setPen(ToQColor(op.colour));
-        const QGlyphRun glyphs = PlainGlyphs(RawFont(op.font, font.font), font.font, text);
-        if (!glyphs.isEmpty()) {
-            painter.drawGlyphRun(QPointF(op.x, op.y + font.ascent), glyphs);
+        if (!op.glyphsMade) {
+            op.glyphs = PlainGlyphs(fonts::RawFontOf(op.font), font.font, fonts::MapText(fonts::KeyOf(op.font), op.text));
+            op.glyphsMade = true;
+        }
+        const QPointF origin(op.x, op.y + font.ascent);
+        if (op.glyphs.isEmpty()) {
+            painter.setFont(font.font);
+            painter.drawText(op.x, op.y + font.ascent, fonts::MapText(fonts::KeyOf(op.font), op.text));
+        } else if (!clip) {
+            painter.drawGlyphRun(origin, op.glyphs);
+        } else {
+            DrawGlyphsNear(op, origin);
+        }
+    }
+    // Draws only the glyphs whose cells, with the room that ink may overhang, reach the
+    // clip: a changed digit redraws its neighbours, not the whole line.
+    void DrawGlyphsNear(const TextOp& op, const QPointF& origin) const
+    {
+        const QList<quint32> indexes = op.glyphs.glyphIndexes();
+        const QList<QPointF> positions = op.glyphs.positions();
+        const int room = TextRoom(op.font);
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const qreal left = op.x + positions[i].x();
+            const qreal right = i + 1 < positions.size() ? op.x + positions[i + 1].x() : op.x + op.width;
+            if (right + room >= clip->left() && left - room <= clip->right() + 1) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (first < 0)
+            return;
+        if (first == 0 && last == indexes.size() - 1) {
+            painter.drawGlyphRun(origin, op.glyphs);
             return;
         }
-        painter.setFont(font.font);
-        painter.drawText(op.x, op.y + font.ascent, text);
+        QGlyphRun part;
+        part.setRawFont(op.glyphs.rawFont());
+        part.setGlyphIndexes(indexes.mid(first, last - first + 1));
+        part.setPositions(positions.mid(first, last - first + 1));
+        painter.drawGlyphRun(origin, part);
     }
     void operator()(const LineOp& op) const
     {
@@ -124,39 +243,126 @@ struct OpPainter {
 
 }  // namespace
 
+void Changes::Add(const QRect& r, const QRect& bounds)
+{
+    if (whole)
+        return;
+    QRect add = r & bounds;
+    if (add.isEmpty())
+        return;
+    // A rectangle that touches or overlaps one already there joins it, and the joined
+    // one may then reach others: few, compact places mean few requests to the X server.
+    for (std::size_t i = 0; i < rects.size();) {
+        if (rects[i].adjusted(-1, -1, 1, 1).intersects(add)) {
+            add |= rects[i];
+            rects[i] = rects.back();
+            rects.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    // Past a handful of places one whole picture is cheaper, and the list stays short
+    // however long nobody looks (a hidden window's image is not drawn until it is shown).
+    if (rects.size() >= kMaxPlaces)
+        All();
+    else
+        rects.push_back(add);
+}
+
 Surface::Impl::Impl(int w, int h, Colour backColour) : width(w), height(h), back(backColour)
 {
     image = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    imageChanges.All();
+    screenChanges.All();
 }
 
-fonts::Key Surface::Impl::FontKey() const
+fonts::Id Surface::Impl::FontId() const
 {
-    return fonts::Key{fontName, fonts::PixelSizeForPoints(fontSize), bold, italic};
+    if (fontId < 0)
+        fontId = fonts::Intern(fontName, fonts::PixelSizeForPoints(fontSize), bold, italic);
+    return fontId;
 }
 
-void Surface::Impl::Append(DrawOp op)
+void Surface::Impl::Changed(const QRect& r)
 {
-    ops.push_back(std::move(op));
-    if (ops.size() > kMaxOps) {
+    const QRect bounds(0, 0, width, height);
+    imageChanges.Add(r, bounds);
+    screenChanges.Add(r, bounds);
+}
+
+void Surface::Impl::Advance()
+{
+    ++count;
+    if (count > kMaxOps) {
         base = Rasterise();
         baseIsClear = false;
-        static std::uint64_t generations = 0;
-        baseGeneration = ++generations;
         ops.clear();
-        ++clearCount;
+        count = 0;
     }
     if (onChanged)
         onChanged();
 }
 
+void Surface::Impl::AppendText(fonts::Id font, int x, int y, std::string_view text)
+{
+    if (count < ops.size()) {
+        if (auto* old = std::get_if<TextOp>(&ops[count]);
+            old && old->font == font && old->colour == fore && old->x == x && old->y == y) {
+            if (old->text == text) {
+                ++count;  // the same line as last time: nothing to do
+                return;
+            }
+            const int width = TextAdvance(font, text);
+            Changed(ChangedCells(*old, text, width));
+            old->text.assign(text);
+            old->width = width;
+            old->glyphsMade = false;
+            Advance();
+            return;
+        }
+    }
+    Append(TextOp{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false});
+}
+
+template <class Op>
+void Surface::Impl::Append(const Op& op)
+{
+    if (count < ops.size()) {
+        DrawOp& old = ops[count];
+        if (const Op* same = std::get_if<Op>(&old); same && *same == op) {
+            ++count;
+            return;
+        }
+        Changed(RectOf(old));
+        old = op;
+    } else {
+        ops.push_back(op);
+    }
+    Changed(RectOf(ops[count]));
+    Advance();
+}
+
+void Surface::Impl::Settle()
+{
+    if (count >= ops.size())
+        return;
+    for (std::size_t i = count; i < ops.size(); ++i)
+        Changed(RectOf(ops[i]));
+    ops.resize(count);
+}
+
 void Surface::Impl::Clear()
 {
-    ops.clear();
-    baseIsClear = true;
-    baseGeneration = 0;
-    if (!base.isNull())
+    Settle();
+    count = 0;
+    if (!baseIsClear) {
         base = QImage();
-    ++clearCount;
+        baseIsClear = true;
+        // Everything that was folded into the base goes with it.
+        imageChanges.All();
+        screenChanges.All();
+    }
     penX = penY = 0;
     if (onChanged)
         onChanged();
@@ -167,98 +373,38 @@ void Surface::Impl::Resize(int w, int h)
     width = w;
     height = h;
     image = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
-    imageClearCount = ~0ull;
-    imageWhole = false;
+    imageChanges.All();
+    screenChanges.All();
     Clear();
-}
-
-namespace {
-// The rows a command may touch, first and last.
-std::pair<int, int> RowsOf(const DrawOp& op)
-{
-    struct {
-        std::pair<int, int> operator()(const TextOp& t) const
-        {
-            // The line and room above and below it for accents, marks and glyphs of other
-            // fonts that reach beyond it.
-            const int room = 2 + t.font.pixelSize / 2;
-            return {t.y - room, t.y + std::max(fonts::Resolve(t.font).lineHeight, t.font.pixelSize) + room};
-        }
-        std::pair<int, int> operator()(const LineOp& l) const
-        {
-            return {std::min(l.y0, l.y1) - l.width, std::max(l.y0, l.y1) + l.width};
-        }
-        std::pair<int, int> operator()(const BoxOp& b) const { return {b.y0, b.y1}; }
-        std::pair<int, int> operator()(const PictureOp& p) const
-        {
-            return {p.dy, p.dy + (p.dw ? p.dh : p.picture->HeightPixels())};
-        }
-    } rows;
-    return std::visit(rows, op);
-}
-}  // namespace
-
-QRegion Surface::Impl::ChangedRows(const std::vector<DrawOp>& before, const std::vector<DrawOp>& after) const
-{
-    // A pixel outside the rows of every command that differs sees the same commands in
-    // the same order in both pictures, so it keeps its colour.
-    QRegion changed;
-    auto add = [&](const DrawOp& op) {
-        const auto [first, last] = RowsOf(op);
-        changed += QRect(0, first, width, last - first + 1);
-    };
-    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
-        if (i < before.size() && i < after.size() && before[i] == after[i])
-            continue;
-        if (i < before.size())
-            add(before[i]);
-        if (i < after.size())
-            add(after[i]);
-    }
-    return changed & QRect(0, 0, width, height);
 }
 
 const QImage& Surface::Impl::Rasterise()
 {
-    if (imageClearCount != clearCount || imageOps > ops.size()) {
-        if (imageWhole && imageBaseGeneration == baseGeneration) {
-            // The face was built again: only the rows where it differs are drawn anew.
-            const QRegion changed = ChangedRows(imageDrawn, ops);
-            if (!changed.isEmpty()) {
-                QPainter painter(&image);
-                painter.setClipRegion(changed);
-                if (baseIsClear)
-                    painter.fillRect(image.rect(), ToQColor(back));
-                else
-                    painter.drawImage(0, 0, base);
-                OpPainter draw{painter};
-                for (const DrawOp& op : ops) {
-                    const auto [first, last] = RowsOf(op);
-                    if (changed.intersects(QRect(0, first, width, last - first + 1)))
-                        std::visit(draw, op);
-                }
-            }
-            imageOps = ops.size();
-        } else {
-            if (baseIsClear)
-                image.fill(ToQColor(back));
-            else
-                image = base.copy();
-            imageOps = 0;
-        }
-        imageClearCount = clearCount;
-    }
-    if (imageOps < ops.size()) {
-        QPainter painter(&image);
-        OpPainter draw{painter};
-        for (; imageOps < ops.size(); ++imageOps)
-            std::visit(draw, ops[imageOps]);
-    }
-    if (!imageWhole || imageDrawn != ops) {
-        imageDrawn = ops;
-        imageBaseGeneration = baseGeneration;
-        imageWhole = true;
-    }
+    Settle();
+    if (imageChanges.Empty())
+        return image;
+    QPainter painter(&image);
+    OpPainter draw{painter};
+    auto redraw = [&](const QRect& area, bool clip) {
+        draw.clip = clip ? &area : nullptr;
+        if (clip)
+            painter.setClipRect(area);
+        if (baseIsClear)
+            painter.fillRect(area, ToQColor(back));
+        else
+            painter.drawImage(area, base, area);
+        // A pixel that no command reaches keeps the base's colour; the others take the
+        // commands that reach them in their order, as a face drawn afresh would.
+        for (std::size_t i = 0; i < count; ++i)
+            if (!clip || RectOf(ops[i]).intersects(area))
+                std::visit(draw, ops[i]);
+    };
+    if (imageChanges.whole)
+        redraw(image.rect(), false);
+    else
+        for (const QRect& area : imageChanges.rects)
+            redraw(area, true);
+    imageChanges.Reset();
     return image;
 }
 
@@ -284,10 +430,34 @@ const std::string& Surface::FontName() const { return m_impl->fontName; }
 float Surface::FontSize() const { return m_impl->fontSize; }
 bool Surface::FontBold() const { return m_impl->bold; }
 bool Surface::FontItalic() const { return m_impl->italic; }
-void Surface::SetFontName(const std::string& name) { m_impl->fontName = name; }
-void Surface::SetFontSize(float points) { m_impl->fontSize = points; }
-void Surface::SetFontBold(bool bold) { m_impl->bold = bold; }
-void Surface::SetFontItalic(bool italic) { m_impl->italic = italic; }
+void Surface::SetFontName(const std::string& name)
+{
+    if (name == m_impl->fontName)
+        return;
+    m_impl->fontName = name;
+    m_impl->fontId = -1;
+}
+void Surface::SetFontSize(float points)
+{
+    if (points == m_impl->fontSize)
+        return;
+    m_impl->fontSize = points;
+    m_impl->fontId = -1;
+}
+void Surface::SetFontBold(bool bold)
+{
+    if (bold == m_impl->bold)
+        return;
+    m_impl->bold = bold;
+    m_impl->fontId = -1;
+}
+void Surface::SetFontItalic(bool italic)
+{
+    if (italic == m_impl->italic)
+        return;
+    m_impl->italic = italic;
+    m_impl->fontId = -1;
+}
 
 int Surface::DrawWidth() const { return m_impl->drawWidth; }
 void Surface::SetDrawWidth(int pixels) { m_impl->drawWidth = std::max(1, pixels); }
@@ -295,14 +465,14 @@ void Surface::SetDrawWidth(int pixels) { m_impl->drawWidth = std::max(1, pixels)
 void Surface::Print(const std::string& text)
 {
     Impl& s = *m_impl;
-    const fonts::Key key = s.FontKey();
-    const float lineHeight = float(fonts::Resolve(key).lineHeight * kTwipsPerPixel);
-    for (const std::string& line : SplitLines(text)) {
+    const fonts::Id font = s.FontId();
+    const float lineHeight = float(fonts::ResolveId(font).lineHeight * kTwipsPerPixel);
+    ForEachLine(text, [&](std::string_view line) {
         if (!line.empty())
-            s.Append(TextOp{key, s.fore, Px(s.penX), Px(s.penY), line});
+            s.AppendText(font, Px(s.penX), Px(s.penY), line);
         s.penX = 0;
         s.penY += lineHeight;
-    }
+    });
 }
 
 void Surface::Line(float x, float y)
@@ -335,17 +505,17 @@ void Surface::PaintPicture(const Picture& picture, float x, float y, float width
 
 float Surface::TextWidth(const std::string& text) const
 {
-    const fonts::Key key = m_impl->FontKey();
+    const fonts::Id font = m_impl->FontId();
     int widest = 0;
-    for (const std::string& line : SplitLines(text))
-        widest = std::max(widest, fonts::Resolve(key).metrics.horizontalAdvance(fonts::MapText(key, line)));
+    ForEachLine(text, [&](std::string_view line) { widest = std::max(widest, TextAdvance(font, line)); });
     return float(widest * kTwipsPerPixel);
 }
 
 float Surface::TextHeight(const std::string& text) const
 {
-    const int lines = int(SplitLines(text).size());
-    return float(lines * fonts::Resolve(m_impl->FontKey()).lineHeight * kTwipsPerPixel);
+    int lines = 0;
+    ForEachLine(text, [&](std::string_view) { ++lines; });
+    return float(lines * fonts::ResolveId(m_impl->FontId()).lineHeight * kTwipsPerPixel);
 }
 
 float Surface::ScaleWidth() const { return float(m_impl->width * kTwipsPerPixel); }

@@ -1,27 +1,37 @@
-// Internal: the surface keeps the drawing commands since its last clear and draws
-// them into its image only when someone looks at it. A face rebuilt with the same
-// commands as the one on screen therefore costs no drawing and no repaint.
+// Internal: the surface keeps the drawing commands of its face and draws them into its
+// image only when someone looks at it. A face built again is compared with the last one
+// command by command as it is drawn, so a face that came out the same costs no drawing
+// and no repaint, and one that differs costs only the places where it differs.
 #pragma once
+#include <QGlyphRun>
 #include <QImage>
-#include <QRegion>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/font_ids.h"
 #include "platform/surface.h"
 
 namespace platform {
 
 struct TextOp {
-    fonts::Key font;
+    fonts::Id font;
     Colour colour;
-    int x, y;  // pixels, top-left of the text
+    int x, y;   // pixels, top-left of the text
+    int width;  // pixels the text advances
     std::string text;
-    bool operator==(const TextOp&) const = default;
+    // The text's glyphs, made when it is first drawn (none: laid out by the toolkit).
+    mutable QGlyphRun glyphs;
+    mutable bool glyphsMade = false;
+    bool operator==(const TextOp& o) const
+    {
+        return font == o.font && colour == o.colour && x == o.x && y == o.y && text == o.text;
+    }
 };
 struct LineOp {
     Colour colour;
@@ -41,6 +51,16 @@ struct PictureOp {
 };
 using DrawOp = std::variant<TextOp, LineOp, BoxOp, PictureOp>;
 
+// Places where the picture may have changed, kept few: one that touches another joins it.
+struct Changes {
+    std::vector<QRect> rects;
+    bool whole = false;
+    void Add(const QRect& r, const QRect& bounds);
+    void All() { whole = true; rects.clear(); }
+    void Reset() { whole = false; rects.clear(); }
+    bool Empty() const { return !whole && rects.empty(); }
+};
+
 struct Surface::Impl {
     int width, height;  // pixels
     Colour back;
@@ -52,37 +72,41 @@ struct Surface::Impl {
     float fontSize = 9;
     bool bold = false, italic = false;
     int drawWidth = 1;
+    mutable fonts::Id fontId = -1;  // of the font above, or -1 until asked for
 
     // What has been drawn: the image as it stood at the last clear or compaction
-    // (plain back colour when baseIsClear), then the commands since.
+    // (plain back colour when baseIsClear), then the commands since. Past `count` the
+    // list still holds the rest of the face before the last clear, for the commands
+    // of this face to be compared with; it goes once the face is settled.
     QImage base;
     bool baseIsClear = true;
-    std::uint64_t baseGeneration = 0;
     std::vector<DrawOp> ops;
+    std::size_t count = 0;
 
-    std::uint64_t clearCount = 0;
-
-    // The image with every command drawn, brought up to date on demand.
+    // The image with every command drawn, brought up to date on demand, and what of it
+    // has still to be drawn again; what has still to reach the screen.
     QImage image;
-    std::uint64_t imageClearCount = ~0ull;
-    std::size_t imageOps = 0;
-    // What the image holds (when imageWhole): these commands over the base of that generation.
-    std::vector<DrawOp> imageDrawn;
-    std::uint64_t imageBaseGeneration = 0;
-    bool imageWhole = false;
+    Changes imageChanges;
+    Changes screenChanges;
 
-    // Told when the drawing changed, so that the owner can schedule a repaint.
+    // Told when the surface was cleared or its drawing changed, so that the owner can
+    // schedule a repaint.
     std::function<void()> onChanged;
 
     Impl(int w, int h, Colour backColour);
-    fonts::Key FontKey() const;
-    void Append(DrawOp op);
+    fonts::Id FontId() const;
+    void AppendText(fonts::Id font, int x, int y, std::string_view text);
+    template <class Op>
+    void Append(const Op& op);
     void Clear();
     void Resize(int w, int h);
+    // Ends the comparison with the last face: what it had beyond this one goes.
+    void Settle();
     const QImage& Rasterise();
-    // The rows whose pixels may differ between the pictures of two lists of commands over
-    // the same base, as bands across the whole surface.
-    QRegion ChangedRows(const std::vector<DrawOp>& before, const std::vector<DrawOp>& after) const;
+
+private:
+    void Changed(const QRect& r);
+    void Advance();
 };
 
 }  // namespace platform

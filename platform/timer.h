@@ -1,5 +1,5 @@
 // A timer on the window thread. Ticks fall on multiples of the interval on the wall
-// clock, so a one-second readout changes within a few milliseconds of the real second.
+// clock, so a one-second readout changes as the real second does.
 #pragma once
 #include <functional>
 #include <memory>
@@ -8,8 +8,9 @@ namespace platform {
 
 class Timer {
 public:
-    // When the ticks fall: on the marks of the wall clock, the first at the next mark; or
-    // every interval counted from when the timer is enabled, the first one interval later.
+    // When the ticks fall: on the marks of the wall clock, the first at once (on the next
+    // pass of the event loop) and the next on the next mark; or every interval counted from
+    // when the timer is enabled, the first one interval later.
     enum class Phase { OnTheClock, FromStart };
 
     Timer(int intervalMs, std::function<void()> tick, Phase phase = Phase::OnTheClock);

@@ -2,10 +2,12 @@
 #include "platform/units_impl.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "platform/app_impl.h"
 #include "platform/picture.h"
 #include "platform/picture_impl.h"
+#include "platform/seams.h"
 #include "platform/surface_impl.h"
 #include "platform/tool_frame.h"
 #include "platform/window_impl.h"
@@ -171,30 +174,78 @@ private:
             QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
     }
 
-    // Repaints only when the drawing differs from what is on the screen: a face rebuilt
-    // ten times a second changes once a second.
+    // Repaints only where the drawing differs from what is on the screen: a face rebuilt
+    // ten times a second changes a digit or two once a second. The repaint is made here
+    // and now, not posted, so that a tick costs one wake of the program.
     void Flush()
     {
         m_flushPending = false;
-        const Surface::Impl& s = m_window.surface->impl();
-        if (m_shownOnce && s.baseGeneration == m_shownGeneration && s.ops == m_shownOps)
+        Surface::Impl& s = m_window.surface->impl();
+        s.Settle();
+        Changes& changes = s.screenChanges;
+        if (m_shownOnce && changes.Empty())
             return;
-        // Only the rows that differ go to the screen: a new second changes one line.
-        const bool sameBase = m_shownOnce && s.baseGeneration == m_shownGeneration;
-        const QRegion changed = sameBase ? s.ChangedRows(m_shownOps, s.ops) : QRegion(rect());
-        m_shownOnce = true;
-        m_shownGeneration = s.baseGeneration;
-        m_shownOps = s.ops;
         m_drawingPending = true;
-        update(changed);
+        if (seams::detail::RepaintsRecorded()) {
+            if (!m_shownOnce || changes.whole)
+                seams::Repaints().push_back({0, 0, width(), height()});
+            else
+                for (const QRect& r : changes.rects)
+                    seams::Repaints().push_back({r.x(), r.y(), r.width(), r.height()});
+        }
+        if (m_shownOnce && !changes.whole && PutDirectly(changes)) {
+            m_drawingPending = false;
+        } else if (!m_shownOnce || changes.whole) {
+            repaint();
+        } else if (changes.rects.size() == 1) {
+            repaint(changes.rects.front());
+        } else {
+            QRegion region;
+            for (const QRect& r : changes.rects)
+                region += r;
+            repaint(region);
+        }
+        m_shownOnce = true;
+        changes.Reset();
+    }
+
+    // The changed places go from the surface's image into the window's backing store
+    // and out to the X server as one image put each, past the toolkit's repaint of the
+    // widget tree: nothing else of the window changes with the face. The backing store
+    // keeps the picture, so the window shows it again when it is uncovered.
+    bool PutDirectly(const Changes& changes)
+    {
+        QWidget* top = window();
+        QBackingStore* store = top->backingStore();
+        QWindow* handle = top->windowHandle();
+        if (!store || !handle || !handle->isExposed() || !isVisible() || !updatesEnabled())
+            return false;
+        const QPoint offset = mapTo(top, QPoint(0, 0));
+        QRegion region;
+        for (const QRect& r : changes.rects)
+            region += r.translated(offset);
+        const QImage& image = m_window.surface->impl().Rasterise();
+        store->beginPaint(region);
+        QPaintDevice* device = store->paintDevice();
+        if (!device) {
+            store->endPaint();
+            return false;
+        }
+        {
+            QPainter painter(device);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : changes.rects)
+                painter.drawImage(r.topLeft() + offset, image, r);
+        }
+        store->endPaint();
+        store->flush(region, handle);
+        return true;
     }
 
     Window::Impl& m_window;
     bool m_flushPending = false;
     bool m_drawingPending = false;  // the next paint shows the drawing, also without a persistent image
     bool m_shownOnce = false;
-    std::uint64_t m_shownGeneration = 0;
-    std::vector<DrawOp> m_shownOps;
 };
 
 TickScope::TickScope() { ++ClientWidget::TickDepth(); }

@@ -1,5 +1,5 @@
-// A surface drawn again after a clear updates only the rows that changed: the picture
-// must still be exactly the one drawn afresh.
+// A surface drawn again after a clear updates only the glyphs and shapes that changed:
+// the picture must still be exactly the one drawn afresh.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,12 +18,21 @@ struct Face {
     float handX = 885, handY = 100;
     bool box = true;
     bool extraLine = false;
+    std::string title = "Tokibako!!";
+    std::string date = "D 2000/12/03(Sun)";
+    std::string memory = "ﾒﾓﾘ 42%";
+    float creatureX = 300;
 };
 
 void Draw(platform::Surface& s, const Face& f)
 {
     s.Cls();
     s.SetForeColor(RGB(127, 127, 127));
+    s.SetFontName("Wingdings");
+    s.SetFontSize(8);
+    s.SetCurrentX(f.creatureX);
+    s.SetCurrentY(300);
+    s.Print("J");
     s.SetCurrentX(885);
     s.SetCurrentY(600);
     s.Line(f.handX, f.handY);
@@ -34,13 +43,13 @@ void Draw(platform::Surface& s, const Face& f)
     s.SetFontBold(true);
     s.SetFontItalic(true);
     s.SetFontSize(16);
-    s.Print("Tokibako!!");
+    s.Print(f.title);
     s.SetForeColor(RGB(0, 0, 0));
     s.SetFontName("ＭＳ ゴシック");
     s.SetFontItalic(false);
     s.SetFontSize(9);
     for (const auto& [y, text] : std::vector<std::pair<float, std::string>>{
-             {150, f.time}, {400, "D 2000/12/03(Sun)"}, {650, "@ 524"}, {900, f.uptime}}) {
+             {150, f.time}, {400, f.date}, {650, "@ 524"}, {900, f.uptime}, {1020, f.memory}}) {
         s.SetCurrentY(y);
         s.Print(text);
     }
@@ -73,7 +82,20 @@ TEST(SurfaceRedraw, AFaceBuiltAgainLooksExactlyLikeOneDrawnAfresh)
         {"the hand moves", [](Face& f) { f.handX = 1400, f.handY = 300; }},
         {"a command less", [](Face& f) { f.box = false; }},
         {"a command more", [](Face& f) { f.extraLine = true; }},
-        {"everything at once", [](Face& f) { f = Face{"T 1:00:00", "Win 99:59:59", 300, 1100, false, true}; }},
+        {"a digit in the middle", [](Face& f) { f.time = "T 12:44:56"; }},
+        {"a new minute", [](Face& f) { f.time = "T 12:35:00"; }},
+        {"the first and the last glyph", [](Face& f) { f.time = "X 12:34:50"; }},
+        {"a new day", [](Face& f) { f.date = "D 2000/12/04(Mon)"; }},
+        {"an italic glyph that leans on its neighbour", [](Face& f) { f.title = "Tokibako!?"; }},
+        {"an italic line that grows", [](Face& f) { f.title = "Tokibako!!!!"; }},
+        {"a half-width kana line that shrinks", [](Face& f) { f.memory = "ﾒﾓﾘ 7%"; }},
+        {"a kana glyph replaced", [](Face& f) { f.memory = "ﾒﾓﾛ 42%"; }},
+        {"a combining mark", [](Face& f) { f.memory = "ﾒﾓﾘ 42%\xcc\x81"; }},
+        {"the creature steps", [](Face& f) { f.creatureX = 330; }},
+        {"the creature steps onto the text", [](Face& f) { f.creatureX = 1200; }},
+        {"everything at once", [](Face& f) {
+             f = Face{"T 1:00:00", "Win 99:59:59", 300, 1100, false, true, "Tokibako", "D 2001/1/1(Mon)", "ﾒﾓﾘ 100%", 0};
+         }},
     };
     for (const auto& c : cases) {
         platform::Surface again(118, 80, RGB(212, 208, 200)), afresh(118, 80, RGB(212, 208, 200));

@@ -1,0 +1,117 @@
+#include "platform/tick_source.h"
+
+#include <QSocketNotifier>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1000000000;
+
+timespec Spec(std::int64_t ns)
+{
+    return timespec{time_t(ns / kNsPerSecond), long(ns % kNsPerSecond)};
+}
+
+std::int64_t WallClockNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return std::int64_t(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+}
+
+}  // namespace
+
+TickSource::TickSource(std::function<void()> tick) : m_tick(std::move(tick)) {}
+
+TickSource::~TickSource() { Stop(); }
+
+std::int64_t TickSource::NextMark(std::int64_t nowNs, std::int64_t intervalNs)
+{
+    if (intervalNs <= 0)
+        return nowNs;
+    // Floor division, so that a time before the epoch still finds the mark after it.
+    std::int64_t marks = nowNs / intervalNs;
+    if (nowNs % intervalNs < 0)
+        --marks;
+    return (marks + 1) * intervalNs;
+}
+
+void TickSource::Start(int intervalMs, Clock clock, bool firstAtOnce)
+{
+    Stop();
+    m_intervalNs = std::int64_t(intervalMs > 0 ? intervalMs : 1) * 1000000;
+    m_clock = clock;
+    m_fd = timerfd_create(clock == Clock::Wall ? CLOCK_REALTIME : CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read);
+    QObject::connect(m_notifier, &QSocketNotifier::activated, [this] { Wake(); });
+    m_firstPending = firstAtOnce;
+    if (firstAtOnce) {
+        // An expiry already past fires at once; the marks are set once it has.
+        const itimerspec now{{0, 0}, {0, 1}};
+        timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &now, nullptr);
+    } else if (clock == Clock::Wall) {
+        ArmOnMarks();
+    } else {
+        const itimerspec every{Spec(m_intervalNs), Spec(m_intervalNs)};
+        timerfd_settime(m_fd, 0, &every, nullptr);
+    }
+}
+
+void TickSource::Stop()
+{
+    if (m_notifier) {
+        // A timer may be stopped by its own tick, while its notifier is still telling.
+        m_notifier->setEnabled(false);
+        if (m_waking)
+            m_notifier->deleteLater();
+        else
+            delete m_notifier;
+    }
+    m_notifier = nullptr;
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_firstPending = false;
+}
+
+// The kernel keeps the beat from here: an absolute expiry on the next mark that repeats
+// every interval, so each tick costs one wake and no arithmetic. Setting the wall clock
+// cancels it, and the next wake sets it on the new marks.
+void TickSource::ArmOnMarks()
+{
+    const itimerspec marks{Spec(m_intervalNs), Spec(NextMark(WallClockNs(), m_intervalNs))};
+    timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &marks, nullptr);
+}
+
+void TickSource::Wake()
+{
+    std::uint64_t expiries = 0;
+    const ssize_t n = read(m_fd, &expiries, sizeof expiries);
+    if (n < 0 && errno == EAGAIN)
+        return;
+    const bool clockSet = n < 0 && errno == ECANCELED;
+    if (m_firstPending || clockSet) {
+        m_firstPending = false;
+        if (m_clock == Clock::Wall) {
+            ArmOnMarks();
+        } else {
+            const itimerspec every{Spec(m_intervalNs), Spec(m_intervalNs)};
+            timerfd_settime(m_fd, 0, &every, nullptr);
+        }
+    }
+    // Ticks missed while the program was busy or stopped come as one, as a timer's do.
+    m_waking = true;
+    m_tick();
+    m_waking = false;
+}
+
+}  // namespace platform

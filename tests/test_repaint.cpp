@@ -1,0 +1,132 @@
+// What a tick sends to the screen: only the places of the face that changed, and every
+// pixel that changed lies in one of them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "clock/form1.h"
+#include "platform/app.h"
+#include "platform/seams.h"
+
+namespace tokibako {
+namespace {
+
+namespace seams = platform::seams;
+
+constexpr int kWidth = 118, kHeight = 80;
+
+struct Moment {
+    int hour = 3, minute = 30, second = 45;
+    std::uint32_t ticks = 3723000;
+};
+
+class Repaint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        seams::SetRandom([] { return 0.3f; });  // the creature walks right, a pixel a tick
+        form = std::make_unique<Form1>();
+        form->SetHeight(1295);
+        form->BuildDialTables();
+        for (platform::MenuItem* item : {&form->menuTimeAMPM, &form->menuTimeInVis, &form->menuAnalogue,
+                                         &form->menuCcchiVis})
+            item->SetChecked(false);
+        for (platform::MenuItem* item : {&form->menuTime24, &form->menuDate, &form->menuWebTime,
+                                         &form->menuWinTime, &form->menuBack})
+            item->SetChecked(true);
+        seams::RecordRepaints(true);
+    }
+    void TearDown() override
+    {
+        seams::RecordRepaints(false);
+        form.reset();
+        seams::SetNow(std::nullopt);
+        seams::SetTickCount({});
+        seams::SetRandom({});
+    }
+
+    void Tick(const Moment& m)
+    {
+        platform::DateTime t;
+        t.year = 2000, t.month = 12, t.day = 3, t.hour = m.hour, t.minute = m.minute, t.second = m.second;
+        seams::SetNow(t);
+        seams::SetTickCount([ticks = m.ticks] { return ticks; });
+        form->Timer1_Timer();
+        platform::DoEvents(0);  // the drawing reaches the screen
+    }
+
+    std::vector<platform::Colour> Pixels() const
+    {
+        std::vector<platform::Colour> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(form->surface().PixelAt(x, y));
+        return pixels;
+    }
+
+    std::unique_ptr<Form1> form;
+};
+
+bool Inside(const seams::ScreenRect& r, int x, int y)
+{
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+TEST_F(Repaint, ATickRepaintsOnlyWhereTheFaceChanged)
+{
+    const struct {
+        const char* what;
+        std::function<void(Form1&)> setUp;
+        Moment first, second;
+        bool changes;
+    } cases[] = {
+        {"nothing changes", [](Form1&) {}, {}, {}, false},
+        {"a new second", [](Form1&) {}, {}, {3, 30, 46}, true},
+        {"a new minute", [](Form1&) {}, {3, 30, 59}, {3, 31, 0}, true},
+        {"the uptime's second", [](Form1&) {}, {}, {3, 30, 45, 3724000}, true},
+        {"the creature steps", [](Form1& f) { f.menuCcchiVis.SetChecked(true); }, {}, {}, true},
+        {"the second hand moves", [](Form1& f) { f.menuAnalogue.SetChecked(true); }, {}, {3, 30, 46}, true},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        if (!first)
+            SetUp();
+        first = false;
+        c.setUp(*form);
+        Tick(c.first);
+        const auto before = Pixels();
+        seams::Repaints().clear();
+        Tick(c.second);
+        const auto after = Pixels();
+        const auto& repaints = seams::Repaints();
+
+        int changed = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (before[std::size_t(y * kWidth + x)] == after[std::size_t(y * kWidth + x)])
+                    continue;
+                ++changed;
+                bool covered = false;
+                for (const auto& r : repaints)
+                    covered |= Inside(r, x, y);
+                EXPECT_TRUE(covered) << c.what << ": pixel " << x << "," << y << " changed unseen";
+            }
+        if (changed == 0) {
+            EXPECT_TRUE(repaints.empty()) << c.what;
+        } else {
+            // A changed digit or a step is a small place, not the band of a whole line.
+            int area = 0;
+            for (const auto& r : repaints)
+                area += r.width * r.height;
+            EXPECT_LT(area, kWidth * kHeight / 4) << c.what;
+            EXPECT_LE(repaints.size(), 4u) << c.what;
+        }
+        EXPECT_EQ(changed > 0, c.changes) << c.what;
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace tokibako

@@ -1,0 +1,114 @@
+// Ticks from the kernel's timer: a timer on the clock ticks at once and then never before
+// a mark of the wall clock; one counted from its start never before its interval is up.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/tick_source.h"
+#include "platform/timer.h"
+
+namespace {
+
+using std::chrono::nanoseconds;
+using std::chrono::steady_clock;
+using std::chrono::system_clock;
+
+std::int64_t WallNs()
+{
+    return std::chrono::duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Runs the event loop until the timer has ticked `count` times, waiting in it, not
+// spinning; gives up after a long while so that a timer that never ticks fails.
+template <class Times>
+void RunUntil(const Times& times, std::size_t count)
+{
+    const auto giveUp = steady_clock::now() + std::chrono::seconds(20);
+    while (times.size() < count && steady_clock::now() < giveUp)
+        platform::DoEvents(50);
+}
+
+TEST(TickSource, TheNextMarkIsTheFirstMultipleOfTheIntervalAfterTheTime)
+{
+    constexpr std::int64_t ms = 1000000;
+    const struct {
+        std::int64_t now, interval, mark;
+    } cases[] = {
+        {0, 100 * ms, 100 * ms},
+        {1, 100 * ms, 100 * ms},
+        {100 * ms - 1, 100 * ms, 100 * ms},
+        {100 * ms, 100 * ms, 200 * ms},  // on the mark: the next one, not the same again
+        {1766217600123456789, 1000 * ms, 1766217601000000000},
+        {1766217600999999999, 250 * ms, 1766217601000000000},
+        {-1, 100 * ms, 0},  // before the epoch
+        {-100 * ms, 100 * ms, 0},
+        {-100 * ms - 1, 100 * ms, -100 * ms},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::TickSource::NextMark(c.now, c.interval), c.mark) << c.now << " every " << c.interval;
+}
+
+TEST(TickSource, ATimerOnTheClockTicksAtOnceThenOnTheMarks)
+{
+    for (int interval : {100, 250}) {
+        std::vector<std::int64_t> times;
+        platform::Timer timer(interval, [&] { times.push_back(WallNs()); });
+        timer.SetEnabled(true);
+        platform::DoEvents(0);  // one pass of the event loop, without waiting
+        ASSERT_EQ(times.size(), 1u) << interval << ": the first tick comes at once";
+        RunUntil(times, 4);
+        timer.SetEnabled(false);
+        ASSERT_EQ(times.size(), 4u) << interval;
+        const std::int64_t step = std::int64_t(interval) * 1000000;
+        for (std::size_t i = 1; i < times.size(); ++i)
+            EXPECT_GE(times[i], platform::TickSource::NextMark(times[i - 1], step))
+                << interval << ": tick " << i << " came before its mark";
+    }
+}
+
+TEST(TickSource, ATimerFromItsStartTicksOnlyAfterEachInterval)
+{
+    std::vector<steady_clock::time_point> times;
+    platform::Timer timer(100, [&] { times.push_back(steady_clock::now()); }, platform::Timer::Phase::FromStart);
+    const auto start = steady_clock::now();
+    timer.SetEnabled(true);
+    platform::DoEvents(0);
+    EXPECT_TRUE(times.empty()) << "the first tick is one interval away";
+    RunUntil(times, 3);
+    timer.SetEnabled(false);
+    ASSERT_EQ(times.size(), 3u);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        EXPECT_GE(times[i] - start, std::chrono::milliseconds(100 * (i + 1))) << "tick " << i + 1;
+}
+
+TEST(TickSource, ATimerEnabledAgainStartsAgain)
+{
+    std::vector<std::int64_t> times;
+    platform::Timer timer(100, [&] { times.push_back(WallNs()); });
+    timer.SetEnabled(true);
+    platform::DoEvents(0);
+    timer.SetEnabled(false);
+    timer.SetEnabled(true);
+    platform::DoEvents(0);
+    timer.SetEnabled(false);
+    EXPECT_EQ(times.size(), 2u);
+}
+
+TEST(TickSource, ATimerStoppedByItsOwnTickTicksNoMore)
+{
+    int ticks = 0;
+    platform::Timer stopper(100, [&] {
+        ++ticks;
+        stopper.SetEnabled(false);
+    });
+    stopper.SetEnabled(true);
+    platform::DoEvents(0);
+    platform::DoEvents(0);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(stopper.Enabled());
+}
+
+}  // namespace
