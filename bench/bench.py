@@ -27,6 +27,8 @@ FACE_RECT = (3, 3, 100, 80)
 # The time line (y 150 twips, 12 pixels high, from x 120 twips) inside the frame.
 TIME_LINE = (3 + 8, 3 + 10, 80, 12)
 CLOCK_OUTER = (124, 86)
+# @kei's own frame round its 56 x 9 client area: a 2-pixel border and a 15-pixel caption bar.
+KEI_OUTER = (60, 28)
 
 
 def cpu_ns(pid):
@@ -87,23 +89,33 @@ def clock_windows(desktop):
 
 
 class Bench:
-    def __init__(self, desktop, helpers, programs):
+    def __init__(self, desktop, helpers, programs, also=None):
         self.desktop, self.helpers = desktop, helpers
+        self.programs, self.also = programs, also
         harness.BIN_DIR = programs
         self.folders = 0
 
-    def folder(self, **fields):
-        """A private copy of the programs with its own settings file."""
+    def folder(self, source=None, **fields):
+        """A private copy of the programs (of source, default the ones measured) with its own
+        settings file."""
         self.folders += 1
-        folder = self.desktop.program_folder("bin%d" % self.folders)
+        harness.BIN_DIR = source or self.programs
+        try:
+            folder = self.desktop.program_folder("bin%d" % self.folders)
+        finally:
+            harness.BIN_DIR = self.programs
         write_settings(folder, **fields)
         return folder
 
     def start_clock(self, folder):
         """Starts a clock of its own: its own lock folder, so that several run at once."""
+        # The single-instance lock lives in the home folder, so each clock gets a home too.
         runtime = os.path.join(self.desktop.tmp, "runtime-%s" % os.path.basename(folder))
-        os.makedirs(runtime, 0o700, exist_ok=True)
-        program = self.desktop.start("tokibako", folder, extra_env={"XDG_RUNTIME_DIR": runtime})
+        home = os.path.join(self.desktop.tmp, "home-%s" % os.path.basename(folder))
+        for path in (runtime, home):
+            os.makedirs(path, 0o700, exist_ok=True)
+        program = self.desktop.start("tokibako", folder, extra_env={
+            "XDG_RUNTIME_DIR": runtime, "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")})
         window = program.wait_window(*CLOCK_OUTER)
         return program, window
 
@@ -153,14 +165,17 @@ class Bench:
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             others.append(xclock)
             rows.append(("xclock -digital -update 1", xclock.pid))
-        for i, (name, fields) in enumerate(CLOCKS):
-            program, _ = self.start_clock(self.folder(left=1500 + 2400 * i, top=1500, **fields))
-            programs.append(program)
-            rows.append((name, program.pid))
-        kei = self.desktop.start("@kei", self.folder())
-        kei.wait_window(56, 9)
-        programs.append(kei)
-        rows.append(("@kei", kei.pid))
+        builds = [("", None)] + ([(ALSO, self.also)] if self.also else [])
+        for row, (prefix, source) in enumerate(builds):
+            for i, (name, fields) in enumerate(CLOCKS):
+                program, _ = self.start_clock(self.folder(source, left=1500 + 2400 * i, top=1500 + 2400 * row,
+                                                          **fields))
+                programs.append(program)
+                rows.append((prefix + name, program.pid))
+            kei = self.desktop.start("@kei", self.folder(source))
+            kei.wait_window(*KEI_OUTER)
+            programs.append(kei)
+            rows.append((prefix + "@kei", kei.pid))
         rows.append(("(Xvfb: drawing of all clients)", self.desktop.xvfb.pid))
         try:
             time.sleep(warmup)
@@ -190,6 +205,7 @@ CLOCKS = [
     ("tokibako: every readout, title, hands", {"analogue": -1}),
 ]
 FLOOR = "floor (wakes every 100 ms)"
+ALSO = "[also] "
 REFERENCE = "Qt reference (118x80, 100 ms)"
 
 
@@ -204,6 +220,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="the Release build folder (its bench/ holds the helpers)")
     parser.add_argument("--programs", help="folder of the tokibako and @kei measured (default: --bin)")
+    parser.add_argument("--also", help="folder of another build whose clocks and @kei run beside, in the same runs")
     parser.add_argument("--runs", type=int, default=3, help="side-by-side runs (default 3)")
     parser.add_argument("--duration", type=float, default=60, help="seconds measured per run (default 60)")
     parser.add_argument("--warmup", type=float, default=5, help="seconds before measuring (default 5)")
@@ -215,7 +232,7 @@ def main():
 
     desktop = harness.Desktop()
     try:
-        bench = Bench(desktop, helpers, programs)
+        bench = Bench(desktop, helpers, programs, os.path.abspath(args.also) if args.also else None)
         loaded = bench.settings_are_loaded()
         faces = bench.first_faces(args.starts)
         runs, alive, flips = [], True, []
@@ -230,6 +247,8 @@ def main():
     print("Tokibako benchmark: Xvfb %dx%d with icewm; %d side-by-side runs of %.0f s after %.0f s of warm-up"
           % (desktop.width, desktop.height, args.runs, args.duration, args.warmup))
     print("Programs measured: %s; helpers: %s" % (programs, helpers))
+    if args.also:
+        print("Rows marked %s: %s, in the same runs (CPU, memory only)" % (ALSO.strip(), os.path.abspath(args.also)))
     if not loaded:
         print("Settings file: NOT loaded by this build, so the configurations below are not what they say.")
     print("Figures are min/median/max over the runs; ratios are taken within each run.")

@@ -1,5 +1,6 @@
 #include "platform/fonts.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <QStringList>
@@ -81,9 +82,13 @@ const Resolved& Resolve(const Key& key)
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     font.setHintingPreference(QFont::PreferFullHinting);
     // The windows use a handful of fonts, so nothing is ever evicted (and references stay valid).
-    if (key.bold && key.name == kGothic) {
-        // A monospaced screen font keeps its cell when emboldened, as the screen fonts it
-        // stands in for do; otherwise "D 2000/12/03(Sun)" no longer fits across the face.
+    // A monospaced screen font keeps its cell when emboldened, as the screen fonts it
+    // stands in for do; otherwise "D 2000/12/03(Sun)" no longer fits across the face. A
+    // real bold face of these monospaced families keeps it by design; only a face that the
+    // rasteriser emboldens (it keeps its regular style's name) is measured against its
+    // regular weight, which would otherwise be loaded, megabytes of file, for one digit.
+    if (key.bold && key.name == kGothic &&
+        !QFontInfo(font).styleName().contains(QLatin1String("Bold"), Qt::CaseInsensitive)) {
         QFont regular = font;
         regular.setBold(false);
         const int widening = QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) -

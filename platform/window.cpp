@@ -10,6 +10,9 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -209,37 +212,76 @@ private:
         changes.Reset();
     }
 
-    // The changed places go from the surface's image into the window's backing store
-    // and out to the X server as one image put each, past the toolkit's repaint of the
-    // widget tree: nothing else of the window changes with the face. The backing store
-    // keeps the picture, so the window shows it again when it is uncovered.
+    // The changed places go out to the X server as one image put each, straight onto the
+    // window, past the toolkit's repaint of the widget tree and its copy of the window
+    // in the server: nothing else of the window changes with the face. They go into the
+    // window's backing store too, which keeps the picture, so that the window shows it
+    // again when it is uncovered or shown again; the toolkit sends that part of its copy
+    // along the next time it draws there itself.
     bool PutDirectly(const Changes& changes)
     {
         QWidget* top = window();
         QBackingStore* store = top->backingStore();
         QWindow* handle = top->windowHandle();
-        if (!store || !handle || !handle->isExposed() || !isVisible() || !updatesEnabled())
+        if (!store || !handle || !handle->isExposed() || !isVisible() || !updatesEnabled() ||
+            handle->devicePixelRatio() != 1.0 || !x11::Available())
+            return false;
+        const QImage& image = m_window.surface->impl().Rasterise();
+        if (image.format() != QImage::Format_RGB32)
             return false;
         const QPoint offset = mapTo(top, QPoint(0, 0));
-        QRegion region;
-        for (const QRect& r : changes.rects)
-            region += r.translated(offset);
-        const QImage& image = m_window.surface->impl().Rasterise();
-        store->beginPaint(region);
-        QPaintDevice* device = store->paintDevice();
-        if (!device) {
-            store->endPaint();
-            return false;
+        const auto xWindow = std::uint32_t(top->winId());
+        const QRect bounds = image.rect();
+        for (const QRect& place : changes.rects) {
+            const QRect r = place & bounds;
+            if (r.isEmpty())
+                continue;
+            const std::uint8_t* pixels = image.constBits() + std::size_t(r.y()) * std::size_t(image.bytesPerLine()) +
+                                         std::size_t(r.x()) * 4;
+            if (!x11::PutImage(xWindow, r.x() + offset.x(), r.y() + offset.y(), r.width(), r.height(), pixels,
+                               int(image.bytesPerLine())))
+                return false;
         }
-        {
-            QPainter painter(device);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const QRect& r : changes.rects)
-                painter.drawImage(r.topLeft() + offset, image, r);
-        }
+        // The store sends what was painted since along with its next own put. The whole client
+        // area is named, not the places: one rectangle keeps that bookkeeping cheap however
+        // the places wander (the creature's do), and it is only sent on an expose.
+        store->beginPaint(QRegion(QRect(offset, size())));
+        if (QPaintDevice* device = store->paintDevice())
+            CopyInto(*device, image, changes.rects, offset);
         store->endPaint();
-        store->flush(region, handle);
+        x11::Flush();
         return true;
+    }
+
+    // Copies the places of the image into the backing store's picture, row by row where
+    // both hold 32-bit 0xAARRGGBB pixels (the image's are opaque, 0xffRRGGBB), which is all
+    // a painter would do there.
+    static void CopyInto(QPaintDevice& device, const QImage& image, const std::vector<QRect>& places, QPoint offset)
+    {
+        if (device.devType() == QInternal::Image && image.format() == QImage::Format_RGB32) {
+            auto& target = static_cast<QImage&>(device);
+            const QImage::Format f = target.format();
+            if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) {
+                const QRect bounds = image.rect() & target.rect().translated(-offset);
+                const std::size_t from = std::size_t(image.bytesPerLine()), to = std::size_t(target.bytesPerLine());
+                std::uint8_t* bits = target.bits();
+                for (const QRect& place : places) {
+                    const QRect r = place & bounds;
+                    if (r.isEmpty())
+                        continue;
+                    const std::size_t rowBytes = std::size_t(r.width()) * 4;
+                    const std::uint8_t* src = image.constBits() + std::size_t(r.y()) * from + std::size_t(r.x()) * 4;
+                    std::uint8_t* dst = bits + std::size_t(r.y() + offset.y()) * to + std::size_t(r.x() + offset.x()) * 4;
+                    for (int row = 0; row < r.height(); ++row, src += from, dst += to)
+                        std::memcpy(dst, src, rowBytes);
+                }
+                return;
+            }
+        }
+        QPainter painter(&device);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : places)
+            painter.drawImage(r.topLeft() + offset, image, r);
     }
 
     Window::Impl& m_window;

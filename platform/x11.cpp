@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace platform::x11 {
 namespace {
@@ -245,6 +246,93 @@ void Flush()
         return;
     if (xcb_connection_t* c = Connection())
         xcb_flush(c);
+}
+
+namespace {
+
+// Whether a window takes 32-bit 0xffRRGGBB pixels as they lie in this program's memory,
+// asked of the server once per window: the answer holds for the window's life.
+struct PutTarget {
+    xcb_window_t window = 0;
+    bool matches = false;
+};
+
+bool TakesOurPixels(xcb_connection_t* c, xcb_window_t window)
+{
+    static std::vector<PutTarget> known;
+    for (const PutTarget& t : known)
+        if (t.window == window)
+            return t.matches;
+    PutTarget target{window, false};
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const std::uint16_t probe = 1;
+    const bool littleEndian = *reinterpret_cast<const std::uint8_t*>(&probe) == 1;
+    const bool orderMatches = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndian;
+    auto attributesCookie = xcb_get_window_attributes(c, window);
+    auto geometryCookie = xcb_get_geometry(c, window);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(c, attributesCookie, nullptr), &std::free);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c, geometryCookie, nullptr), &std::free);
+    if (orderMatches && attributes && geometry && geometry->depth == 24) {
+        bool bitsMatch = false;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+            if (f.data->depth == 24)
+                bitsMatch = f.data->bits_per_pixel == 32;
+        bool visualMatches = false;
+        for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
+                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                    if (v.data->visual_id == attributes->visual)
+                        visualMatches = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                                        v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 &&
+                                        v.data->blue_mask == 0xff;
+        target.matches = bitsMatch && visualMatches;
+    }
+    known.push_back(target);
+    return target.matches;
+}
+
+// One graphics context serves every window of the depth; it asks for no exposure events.
+xcb_gcontext_t Context(xcb_connection_t* c, xcb_window_t window)
+{
+    static xcb_gcontext_t gc = 0;
+    if (!gc) {
+        gc = xcb_generate_id(c);
+        const std::uint32_t values[] = {0};
+        xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, values);
+    }
+    return gc;
+}
+
+}  // namespace
+
+bool PutImage(std::uint32_t window, int x, int y, int width, int height,
+              const std::uint8_t* pixels, int stride)
+{
+    xcb_connection_t* c = g_serverLost ? nullptr : Connection();
+    if (!c || width <= 0 || height <= 0 || !TakesOurPixels(c, window))
+        return false;
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    const std::size_t maxData = std::size_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
+    const int rowsPerPut = int(std::min<std::size_t>(maxData / rowBytes, std::size_t(height)));
+    if (rowsPerPut < 1)
+        return false;
+    const xcb_gcontext_t gc = Context(c, window);
+    static std::vector<std::uint8_t> rows;
+    for (int top = 0; top < height; top += rowsPerPut) {
+        const int count = std::min(rowsPerPut, height - top);
+        const std::uint8_t* data = pixels + std::size_t(top) * std::size_t(stride);
+        if (std::size_t(stride) != rowBytes) {
+            rows.resize(rowBytes * std::size_t(count));
+            for (int r = 0; r < count; ++r)
+                std::memcpy(rows.data() + rowBytes * std::size_t(r), data + std::size_t(r) * std::size_t(stride), rowBytes);
+            data = rows.data();
+        }
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, std::uint16_t(width), std::uint16_t(count),
+                      std::int16_t(x), std::int16_t(y + top), 0, 24, std::uint32_t(rowBytes * std::size_t(count)), data);
+    }
+    return true;
 }
 
 }  // namespace platform::x11

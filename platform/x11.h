@@ -38,5 +38,11 @@ void WatchForServerLoss(void (*onLoss)());
 // end the program on the spot).
 bool ServerLost();
 void MarkServerLost();
+// Puts a rectangle of a 32-bit 0xffRRGGBB image (rows `stride` bytes apart, `pixels` at its
+// top-left pixel) straight onto the window at (x, y), as image requests of their own, without
+// sending them yet. False, with nothing sent, where the window's pixels are not laid out as
+// the image's (another depth or colour order, or an X server of the other byte order).
+bool PutImage(std::uint32_t window, int x, int y, int width, int height,
+              const std::uint8_t* pixels, int stride);
 
 }  // namespace platform::x11

@@ -81,6 +81,38 @@ class MenuTest(harness.DesktopTest):
         self.choose_display_item("date")
         harness.wait_until(self.date_line_drawn, 10, "the date line back")
 
+    def test_a_line_taken_off_stays_off_when_the_window_is_uncovered_and_shown_again(self):
+        # The face's changes go to the screen by themselves; what the window shows again
+        # after a cover or a hide must be the face as it stands, not as it first was.
+        self.start(date=-1)
+        harness.wait_until(self.date_line_drawn, 10, "the date line")
+        self.choose_display_item("date")
+        harness.wait_until(lambda: not self.date_line_drawn(), 10, "the date line gone")
+        x, y, _, _ = self.desktop.geometry(self.clock)
+        # Points of the back colour: right of the time line, left and right in the date line's band.
+        points = [(x + 3 + 100, y + 3 + 14), (x + 3 + 2, y + 3 + 32), (x + 3 + 100, y + 3 + 32)]
+        back = self.desktop.capture().pixel(*points[0])
+
+        def face_back():
+            image = self.desktop.capture()
+            return all(image.pixel(px, py) == back for px, py in points)
+
+        white = ["-bg", "white", "-fg", "white", "-hd", "white", "-hl", "white"]
+        cover = subprocess.Popen(["xclock", "-geometry", "300x300+0+0", *white], env=self.desktop.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (cover.kill(), cover.wait()))
+        harness.wait_until(lambda: not face_back(), 10, "xclock over the face")
+        cover.kill()
+        cover.wait()
+        harness.wait_until(face_back, 10, "the face uncovered")
+        self.assertFalse(self.date_line_drawn())
+
+        click_on(self.desktop, self.icon, repeat=2)
+        harness.wait_until(lambda: not self.desktop.is_viewable(self.clock), 10, "the clock window hidden")
+        click_on(self.desktop, self.icon, repeat=2)
+        harness.wait_until(lambda: self.desktop.is_viewable(self.clock) and face_back(), 10, "the face shown again")
+        self.assertFalse(self.date_line_drawn())
+
     def test_always_on_top_takes_both_windows_the_hidden_one_included(self):
         self.start(on_top=0, info=0)
         self.choose_display_item("top")
