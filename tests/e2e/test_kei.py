@@ -58,14 +58,10 @@ def glyphs(image):
 
 
 def read_caption(shapes, known):
-    """The caption spelled from the shapes that known captions taught; a space where the
-    gap is wider than between the digits."""
-    text = ""
-    for i, (x, shape) in enumerate(shapes):
-        if i and x - (shapes[i - 1][0] + len(shapes[i - 1][1][0])) > 3:
-            text += " "
-        text += known.get(shape, "?")
-    return text
+    """The caption's characters, spelled from the shapes that known captions taught. The
+    space after the "@" is left out: in the proportional font the gap beside a narrow "1"
+    can be as wide as it, so the pixels cannot tell it from the digits' own spacing."""
+    return "".join(known.get(shape, "?") for _, shape in shapes)
 
 
 class KeiTest(harness.DesktopTest):
@@ -134,7 +130,7 @@ class KeiTest(harness.DesktopTest):
         def shown():
             before = beat_caption_now(tz)
             text = read_caption(self.caption_shapes(window), known)
-            return text if text in {before, beat_caption_now(tz)} else None
+            return next((c for c in (before, beat_caption_now(tz)) if c.replace(" ", "") == text), None)
         caption = harness.wait_until(shown, 5, "the Internet time read from the title bar")
         # Pagers read the same caption from the window's names.
         self.assertIn(self.desktop.wm_name(window), {caption, beat_caption_now(tz)})
