@@ -54,9 +54,9 @@ std::string Env(const char* name)
 }
 
 // The platform plugin's name without its options ("xcb:nograb" is "xcb").
-std::string PluginName(const std::string& spec)
+std::string PluginName(const std::string& option)
 {
-    return spec.substr(0, spec.find(':'));
+    return option.substr(0, option.find(':'));
 }
 
 }  // namespace

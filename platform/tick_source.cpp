@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int64_t kNsPerSecond = 1000000000;
 
-timespec Spec(std::int64_t ns)
+timespec Duration(std::int64_t ns)
 {
     return timespec{time_t(ns / kNsPerSecond), long(ns % kNsPerSecond)};
 }
@@ -58,11 +58,8 @@ void TickSource::Start(int intervalMs, Clock clock, bool firstAtOnce)
         // An expiry already past fires at once; the marks are set once it has.
         const itimerspec now{{0, 0}, {0, 1}};
         timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &now, nullptr);
-    } else if (clock == Clock::Wall) {
-        ArmOnMarks();
     } else {
-        const itimerspec every{Spec(m_intervalNs), Spec(m_intervalNs)};
-        timerfd_settime(m_fd, 0, &every, nullptr);
+        Arm();
     }
 }
 
@@ -83,13 +80,19 @@ void TickSource::Stop()
     m_firstPending = false;
 }
 
-// The kernel keeps the beat from here: an absolute expiry on the next mark that repeats
-// every interval, so each tick costs one wake and no arithmetic. Setting the wall clock
-// cancels it, and the next wake sets it on the new marks.
-void TickSource::ArmOnMarks()
+// The kernel keeps the beat from here, so each tick costs one wake and no arithmetic: on
+// the wall clock an absolute expiry on the next mark that repeats every interval (setting
+// the clock cancels it, and the next wake sets it on the new marks); otherwise every
+// interval from now.
+void TickSource::Arm()
 {
-    const itimerspec marks{Spec(m_intervalNs), Spec(NextMark(WallClockNs(), m_intervalNs))};
-    timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &marks, nullptr);
+    if (m_clock == Clock::Wall) {
+        const itimerspec marks{Duration(m_intervalNs), Duration(NextMark(WallClockNs(), m_intervalNs))};
+        timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &marks, nullptr);
+        return;
+    }
+    const itimerspec every{Duration(m_intervalNs), Duration(m_intervalNs)};
+    timerfd_settime(m_fd, 0, &every, nullptr);
 }
 
 void TickSource::Wake()
@@ -101,12 +104,7 @@ void TickSource::Wake()
     const bool clockSet = n < 0 && errno == ECANCELED;
     if (m_firstPending || clockSet) {
         m_firstPending = false;
-        if (m_clock == Clock::Wall) {
-            ArmOnMarks();
-        } else {
-            const itimerspec every{Spec(m_intervalNs), Spec(m_intervalNs)};
-            timerfd_settime(m_fd, 0, &every, nullptr);
-        }
+        Arm();
     }
     // Ticks missed while the program was busy or stopped come as one, as a timer's do.
     m_waking = true;

@@ -31,7 +31,7 @@ public:
 
 private:
     void Wake();
-    void ArmOnMarks();
+    void Arm();
 
     std::function<void()> m_tick;
     int m_fd = -1;
