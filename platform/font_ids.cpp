@@ -60,8 +60,6 @@ const QRawFont& RawFontOf(Id id)
     return e.raw;
 }
 
-
-
 int AdvanceOf(Id id, char32_t c)
 {
     Entry& e = Entries()[std::size_t(id)];
@@ -75,22 +73,7 @@ int AdvanceOf(Id id, char32_t c)
     }
     if (known && *known >= 0)
         return *known;
-    std::string utf8;
-    if (c < 0x80) {
-        utf8 += char(c);
-    } else if (c < 0x800) {
-        utf8 += char(0xC0 | (c >> 6));
-        utf8 += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        utf8 += char(0xE0 | (c >> 12));
-        utf8 += char(0x80 | ((c >> 6) & 0x3F));
-        utf8 += char(0x80 | (c & 0x3F));
-    } else {
-        utf8 += char(0xF0 | (c >> 18));
-        utf8 += char(0x80 | ((c >> 12) & 0x3F));
-        utf8 += char(0x80 | ((c >> 6) & 0x3F));
-        utf8 += char(0x80 | (c & 0x3F));
-    }
+    const std::string utf8 = QString::fromUcs4(&c, 1).toStdString();
     // From the font's own advance, as the glyphs are placed when drawn; the toolkit's
     // layout, which shapes the text, only for a character the font lacks.
     const QString text = MapText(e.key, utf8);
