@@ -2,11 +2,10 @@
 // and the moves handed to the window manager.
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QWidget>
 
 #include "platform/seams.h"
+#include "platform/seams_mouse_impl.h"
 #include "platform/tool_frame.h"
 #include "platform/window.h"
 #include "platform/window_impl.h"
@@ -27,16 +26,6 @@ MoveState& Moves()
 PixelRect FromQt(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 Colour FromQt(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-
-Qt::MouseButton QtButton(int button)
-{
-    switch (button) {
-    case kLeftButton: return Qt::LeftButton;
-    case kRightButton: return Qt::RightButton;
-    case kMiddleButton: return Qt::MiddleButton;
-    default: return Qt::NoButton;
-    }
-}
 
 }  // namespace
 
@@ -73,30 +62,9 @@ std::vector<Colour> WindowPixels(platform::Window& window)
 
 void SendWindowMouse(platform::Window& window, MouseAction action, int button, int x, int y)
 {
-    // The widget that took the press gets everything until the release, as a real
-    // pointer grab gives it.
-    static QPointer<QWidget> grabber;
     QWidget* top = window.impl().top.get();
     const QPoint at(x, y);
-    QWidget* target = grabber;
-    if (action == MouseAction::Press || !target) {
-        target = top->childAt(at);
-        if (!target)
-            target = top;
-    }
-    const QPoint local = target == top ? at : target->mapFrom(top, at);
-    const QPoint global = top->pos() + at;
-    const Qt::MouseButton qtButton = action == MouseAction::Move ? Qt::NoButton : QtButton(button);
-    const Qt::MouseButtons held = action == MouseAction::Release ? Qt::NoButton : Qt::MouseButtons(QtButton(button));
-    const QEvent::Type type = action == MouseAction::Press  ? QEvent::MouseButtonPress
-                              : action == MouseAction::Move ? QEvent::MouseMove
-                                                            : QEvent::MouseButtonRelease;
-    if (action == MouseAction::Press)
-        grabber = target;
-    QMouseEvent event(type, QPointF(local), QPointF(global), qtButton, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-    if (action == MouseAction::Release)
-        grabber = nullptr;
+    DeliverMouse(top, at, top->pos() + at, action, button);
 }
 
 void RecordDesktopMoves(bool on)

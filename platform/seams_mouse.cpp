@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/seams.h"
+#include "platform/seams_mouse_impl.h"
 #include "platform/units_impl.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -25,41 +26,37 @@ Qt::MouseButton QtButton(int button)
     }
 }
 
-// The widget that took the last press gets everything until the release, as a real
-// pointer grab gives it.
-QPointer<QWidget>& Grabber()
-{
-    static QPointer<QWidget> grabber;
-    return grabber;
-}
-
 }  // namespace
 
-void SendMouse(platform::Window& window, MouseAction action, int button, float x, float y)
+void DeliverMouse(QWidget* area, QPoint at, QPoint global, MouseAction action, int button)
 {
-    Window::Impl& w = window.impl();
-    const QPoint local(Px(x), Px(y));
-    const QPoint global(Px(w.left) + w.frame + local.x(), Px(w.top_) + w.frame + local.y());
-
-    QWidget* target = Grabber();
+    static QPointer<QWidget> grabber;
+    QWidget* target = grabber;
     if (action == MouseAction::Press || !target) {
-        target = w.client->childAt(local);
+        target = area->childAt(at);
         if (!target)
-            target = w.client;
+            target = area;
     }
-    const QPoint at = target == w.client ? local : target->mapFrom(w.client, local);
-
+    const QPoint local = target == area ? at : target->mapFrom(area, at);
     const Qt::MouseButton qtButton = action == MouseAction::Move ? Qt::NoButton : QtButton(button);
     const Qt::MouseButtons held = action == MouseAction::Release ? Qt::NoButton : Qt::MouseButtons(QtButton(button));
     const QEvent::Type type = action == MouseAction::Press  ? QEvent::MouseButtonPress
                               : action == MouseAction::Move ? QEvent::MouseMove
                                                             : QEvent::MouseButtonRelease;
     if (action == MouseAction::Press)
-        Grabber() = target;
-    QMouseEvent event(type, QPointF(at), QPointF(global), qtButton, held, Qt::NoModifier);
+        grabber = target;
+    QMouseEvent event(type, QPointF(local), QPointF(global), qtButton, held, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
     if (action == MouseAction::Release)
-        Grabber() = nullptr;
+        grabber = nullptr;
+}
+
+void SendMouse(platform::Window& window, MouseAction action, int button, float x, float y)
+{
+    Window::Impl& w = window.impl();
+    const QPoint local(Px(x), Px(y));
+    const QPoint global(Px(w.left) + w.frame + local.x(), Px(w.top_) + w.frame + local.y());
+    DeliverMouse(w.client, local, global, action, button);
 }
 
 }  // namespace platform::seams
