@@ -299,7 +299,7 @@ TickScope::~TickScope()
 }
 
 Window::Impl::Impl(Window& window, const WindowDesign& d)
-    : owner(window), design(d), frame(d.titleBar ? 0 : 3), left(d.left), top_(d.top), height(0),
+    : owner(window), design(d), frame(d.titleBar ? 0 : 3), left(d.left), top_(d.top),
       askedLeft(d.left), askedTop(d.top)
 {
     const int cw = Px(d.clientWidth), ch = Px(d.clientHeight);
@@ -316,7 +316,6 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
         client->setGeometry(frame, frame, cw, ch);
         top->setFixedSize(cw + 2 * frame, ch + 2 * frame);
     }
-    height = float(top->height() * kTwipsPerPixel);
     top->setWindowTitle(QString::fromStdString(d.caption));
     if (d.centred) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -408,7 +407,6 @@ void Window::Move(float left, float top)
 void Window::SetHeight(float outerHeight)
 {
     Impl& w = *m_impl;
-    w.height = outerHeight;
     const int outer = Px(outerHeight);
     const int clientHeight = std::max(1, outer - 2 * w.frame);
     const int clientWidth = w.client->width();

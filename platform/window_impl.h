@@ -26,7 +26,7 @@ struct Window::Impl {
     std::unique_ptr<QWidget> top;
     QWidget* client = nullptr;  // the client area, parent of the controls
     std::unique_ptr<Surface> surface;
-    float left, top_, height;  // twips, as last set (the pixel position may round them)
+    float left, top_;  // twips, as last set (the pixel position may round them)
     float askedLeft, askedTop;  // twips of the last move the program asked for
     bool topmost = false;
     std::uint32_t handle = 0;
