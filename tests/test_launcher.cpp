@@ -16,31 +16,13 @@
 #include "platform/launcher.h"
 #include "platform/seams.h"
 #include "platform/types.h"
+#include "test_temp_folder.h"
 
 namespace tokibako {
 namespace {
 
 namespace fs = std::filesystem;
 namespace seams = platform::seams;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device random;
-        m_path = fs::temp_directory_path() / ("tokibako-launcher-" + std::to_string(random()));
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 bool NoChildLeft()
 {

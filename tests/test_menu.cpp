@@ -21,33 +21,13 @@
 #include "platform/launcher.h"
 #include "platform/seams.h"
 #include "platform/user32.h"
+#include "test_temp_folder.h"
 
 namespace tokibako {
 namespace {
 
 namespace fs = std::filesystem;
 namespace seams = platform::seams;
-
-// A folder of the given name inside a fresh temporary one, removed with the test.
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& name)
-    {
-        std::random_device random;
-        m_root = fs::temp_directory_path() / ("tokibako-menu-" + std::to_string(random()));
-        m_path = m_root / name;
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_root, m_path;
-};
 
 void WriteProgram(const fs::path& path, const std::string& script)
 {
