@@ -60,8 +60,21 @@ def glyphs(image):
 def read_caption(shapes, known):
     """The caption's characters, spelled from the shapes that known captions taught. The
     space after the "@" is left out: in the proportional font the gap beside a narrow "1"
-    can be as wide as it, so the pixels cannot tell it from the digits' own spacing."""
-    return "".join(known.get(shape, "?") for _, shape in shapes)
+    can be as wide as it, so the pixels cannot tell it from the digits' own spacing. Two
+    neighbours may also touch with no blank column between them (as "4" and "3" do), so a
+    shape that is no known character is read as known characters side by side."""
+    def spell(shape):
+        if shape in known:
+            return known[shape]
+        width = len(shape[0])
+        for cut in range(1, width):
+            head = tuple(row[:cut] for row in shape)
+            if head in known:
+                rest = spell(tuple(row[cut:] for row in shape))
+                if "?" not in rest:
+                    return known[head] + rest
+        return "?"
+    return "".join(spell(shape) for _, shape in shapes)
 
 
 class KeiTest(harness.DesktopTest):
