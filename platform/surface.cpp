@@ -430,34 +430,23 @@ const std::string& Surface::FontName() const { return m_impl->fontName; }
 float Surface::FontSize() const { return m_impl->fontSize; }
 bool Surface::FontBold() const { return m_impl->bold; }
 bool Surface::FontItalic() const { return m_impl->italic; }
-void Surface::SetFontName(const std::string& name)
+// A font setting that changes makes the font be looked up again at the next print; the
+// face sets the same fonts every tick, and a name is compared, not copied.
+namespace {
+template <class Field, class Value>
+void SetFontSetting(Surface::Impl& s, Field& field, const Value& value)
 {
-    if (name == m_impl->fontName)
+    if (field == value)
         return;
-    m_impl->fontName = name;
-    m_impl->fontId = -1;
+    field = value;
+    s.fontId = -1;
 }
-void Surface::SetFontSize(float points)
-{
-    if (points == m_impl->fontSize)
-        return;
-    m_impl->fontSize = points;
-    m_impl->fontId = -1;
-}
-void Surface::SetFontBold(bool bold)
-{
-    if (bold == m_impl->bold)
-        return;
-    m_impl->bold = bold;
-    m_impl->fontId = -1;
-}
-void Surface::SetFontItalic(bool italic)
-{
-    if (italic == m_impl->italic)
-        return;
-    m_impl->italic = italic;
-    m_impl->fontId = -1;
-}
+}  // namespace
+
+void Surface::SetFontName(std::string_view name) { SetFontSetting(*m_impl, m_impl->fontName, name); }
+void Surface::SetFontSize(float points) { SetFontSetting(*m_impl, m_impl->fontSize, points); }
+void Surface::SetFontBold(bool bold) { SetFontSetting(*m_impl, m_impl->bold, bold); }
+void Surface::SetFontItalic(bool italic) { SetFontSetting(*m_impl, m_impl->italic, italic); }
 
 int Surface::DrawWidth() const { return m_impl->drawWidth; }
 void Surface::SetDrawWidth(int pixels) { m_impl->drawWidth = std::max(1, pixels); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/types.h"
 
@@ -33,7 +34,7 @@ public:
     float FontSize() const;
     bool FontBold() const;
     bool FontItalic() const;
-    void SetFontName(const std::string& name);
+    void SetFontName(std::string_view name);
     void SetFontSize(float points);
     void SetFontBold(bool bold);
     void SetFontItalic(bool italic);
