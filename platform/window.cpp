@@ -107,11 +107,14 @@ public:
         static std::vector<ClientWidget*> drawn;
         return drawn;
     }
+    // The list keeps its room from tick to tick, so a tick allocates nothing for it. A
+    // flush that draws again inside a tick adds to the list, and is flushed in turn.
     static void FlushDrawnInTick()
     {
-        const std::vector<ClientWidget*> drawn = std::exchange(DrawnInTick(), {});
-        for (ClientWidget* client : drawn)
-            client->Flush();
+        std::vector<ClientWidget*>& drawn = DrawnInTick();
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            drawn[i]->Flush();
+        drawn.clear();
     }
 
 protected:
