@@ -36,8 +36,15 @@ class MenuTest(harness.DesktopTest):
         return [w for w in self.program.windows() if is_menu(w)]
 
     def open_menu(self):
+        # The window manager may move the focus just as the menu opens (after another
+        # window maps, even once it shows as active), and the menu closes again. A person
+        # then clicks once more, and so does the test; a menu that never opens still fails.
         click_on(self.desktop, self.icon, button=3)
-        return harness.wait_until(self.popup_menus, 10, "the menu")[0]
+        try:
+            return harness.wait_until(self.popup_menus, 3, "the menu")[0]
+        except AssertionError:
+            click_on(self.desktop, self.icon, button=3)
+            return harness.wait_until(self.popup_menus, 10, "the menu after a second click")[0]
 
     def choose(self, keys):
         """Opens the menu from the icon, walks it with the keys and presses Return."""
