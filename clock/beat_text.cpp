@@ -7,7 +7,7 @@ namespace tokibako {
 std::string BeatTextAt(float secondsSinceMidnight)
 {
     const double s = secondsSinceMidnight;
-    // The beat day starts at 08:00 local time.
+    // The beat day starts at 08:00 on Japan's clock.
     const double t = s < 28800 ? s + 57600 : s - 28800;
     // t / 86.4, truncated. Dividing by 864 after scaling by ten is exact where 86.4 is
     // not: in binary, 20:00:00 would come out as 499.99999999999994 instead of beat 500.
@@ -19,9 +19,14 @@ std::string BeatTextAt(float secondsSinceMidnight)
     return "@ " + platform::Decimal(b);
 }
 
+// Japan's clock is read from the meridian's, not from the machine's zone: a machine set to
+// another zone would otherwise show a beat hours off. In Japan both readings are the same,
+// to the float.
 std::string BeatText()
 {
-    return BeatTextAt(platform::SecondsSinceMidnight(platform::Now()));
+    platform::DateTime japan = platform::UtcNow();
+    japan.hour = (japan.hour + 9) % 24;
+    return BeatTextAt(platform::SecondsSinceMidnight(japan));
 }
 
 }  // namespace tokibako

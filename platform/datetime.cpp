@@ -7,28 +7,93 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <random>
 
 #include "platform/seams.h"
+#include "platform/wall_clock_impl.h"
 
 namespace platform {
+
+std::int64_t WallClockNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return std::int64_t(ts.tv_sec) * kNsPerSecond + ts.tv_nsec + seams::detail::WallClockOffsetNs();
+}
+
+namespace {
+
+DateTime FromTm(const std::tm& t, int millisecond)
+{
+    return DateTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, millisecond};
+}
+
+// Floor division, so that an instant before the epoch still falls in its own second.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+// A test's fixed clock as an instant: milliseconds since the epoch.
+std::optional<std::int64_t> FixedInstantMs()
+{
+    if (const auto& local = seams::detail::Now()) {
+        std::tm t{};
+        t.tm_year = local->year - 1900;
+        t.tm_mon = local->month - 1;
+        t.tm_mday = local->day;
+        t.tm_hour = local->hour;
+        t.tm_min = local->minute;
+        t.tm_sec = local->second;
+        t.tm_isdst = -1;
+        return std::int64_t(mktime(&t)) * 1000 + local->millisecond;
+    }
+    return seams::detail::Instant();
+}
+
+// One reading of the wall clock, split into its second and its milliseconds.
+struct Reading {
+    time_t second;
+    int millisecond;
+};
+Reading Read()
+{
+    const std::int64_t ms = FixedInstantMs().value_or(FloorDiv(WallClockNs(), 1000000));
+    return Reading{time_t(FloorDiv(ms, 1000)), int(ms - FloorDiv(ms, 1000) * 1000)};
+}
+
+}  // namespace
 
 DateTime Now()
 {
     if (const auto& fixed = seams::detail::Now())
         return *fixed;
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
+    const Reading now = Read();
     // A face reads the clock several times a tick; the local time of one second is the
-    // same for every reading in it, and working it out is the dear part.
+    // same for every reading in it, and working it out is the dear part. Once a second the
+    // C library is asked to look at the zone again (one stat of the zone file), so that a
+    // zone the desktop's settings change shows within the second.
     static time_t lastSecond = -1;
     static std::tm local{};
-    if (ts.tv_sec != lastSecond) {
-        localtime_r(&ts.tv_sec, &local);
-        lastSecond = ts.tv_sec;
+    if (now.second != lastSecond || seams::detail::Instant()) {
+        tzset();
+        localtime_r(&now.second, &local);
+        lastSecond = now.second;
     }
-    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                    local.tm_hour, local.tm_min, local.tm_sec, int(ts.tv_nsec / 1000000)};
+    return FromTm(local, now.millisecond);
+}
+
+DateTime UtcNow()
+{
+    const Reading now = Read();
+    static time_t lastSecond = -1;
+    static std::tm utc{};
+    if (now.second != lastSecond) {
+        gmtime_r(&now.second, &utc);
+        lastSecond = now.second;
+    }
+    return FromTm(utc, now.millisecond);
 }
 
 float SecondsSinceMidnight(const DateTime& t)

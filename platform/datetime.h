@@ -13,6 +13,8 @@ struct DateTime {
 
 // The current local date and time, read once.
 DateTime Now();
+// The same moment on the clock of the meridian (UTC), read once.
+DateTime UtcNow();
 
 // Seconds since local midnight, with fraction, as the toolkit hands them out.
 float SecondsSinceMidnight(const DateTime& t);

@@ -1,9 +1,15 @@
 #include "platform/seams.h"
 
+#include "platform/tick_source.h"
+
 namespace platform::seams {
 namespace {
 struct State {
     std::optional<DateTime> now;
+    std::optional<std::int64_t> instant;
+    std::int64_t wallClockOffset = 0;
+    bool wallTimerMarksRecorded = false;
+    std::vector<std::int64_t> wallTimerMarks;
     std::function<std::uint32_t()> tickCount;
     std::function<float()> random;
     std::optional<std::string> programFolder;
@@ -36,6 +42,14 @@ State& state()
 }  // namespace
 
 void SetNow(std::optional<DateTime> now) { state().now = now; }
+void SetInstant(std::optional<std::int64_t> msSinceEpoch) { state().instant = msSinceEpoch; }
+void SetWallClock(std::int64_t offsetNs)
+{
+    state().wallClockOffset = offsetNs;
+    TickSource::TellClockSet();
+}
+void RecordWallTimerMarks(bool on) { state().wallTimerMarksRecorded = on; state().wallTimerMarks.clear(); }
+std::vector<std::int64_t>& WallTimerMarks() { return state().wallTimerMarks; }
 void SetTickCount(std::function<std::uint32_t()> source) { state().tickCount = std::move(source); }
 void SetRandom(std::function<float()> source) { state().random = std::move(source); }
 void SetProgramFolder(std::optional<std::string> folder) { state().programFolder = std::move(folder); }
@@ -64,6 +78,13 @@ namespace detail {
 bool EndCaptured() { return state().endCaptured; }
 void CountEnd() { ++state().endCount; }
 const std::optional<DateTime>& Now() { return state().now; }
+const std::optional<std::int64_t>& Instant() { return state().instant; }
+std::int64_t WallClockOffsetNs() { return state().wallClockOffset; }
+void NoteWallTimerMark(std::int64_t markNs)
+{
+    if (state().wallTimerMarksRecorded)
+        state().wallTimerMarks.push_back(markNs);
+}
 const std::function<std::uint32_t()>& TickCount() { return state().tickCount; }
 const std::function<float()>& Random() { return state().random; }
 const std::optional<std::string>& ProgramFolder() { return state().programFolder; }

@@ -22,8 +22,17 @@ namespace platform::seams {
 // Starts the toolkit without running a program (tests choose Qt's offscreen platform).
 void StartToolkit(int& argc, char** argv);
 
-// The clock, the tick count and the random numbers.
+// The clock, the tick count and the random numbers. SetNow fixes the local reading;
+// SetInstant fixes the moment (milliseconds since the epoch), which each zone reads as its own.
 void SetNow(std::optional<DateTime> now);
+void SetInstant(std::optional<std::int64_t> msSinceEpoch);
+// Sets the wall clock this far from the machine's, as setting the system clock does: every
+// reading of the time moves, and the timers on the wall clock are told as the kernel tells
+// them. The marks each of them is armed for (nanoseconds since the epoch on that clock)
+// are kept while recorded.
+void SetWallClock(std::int64_t offsetNs);
+void RecordWallTimerMarks(bool on);
+std::vector<std::int64_t>& WallTimerMarks();
 void SetTickCount(std::function<std::uint32_t()> source);  // empty: the system's
 void SetRandom(std::function<float()> source);             // empty: the generator
 
@@ -181,6 +190,9 @@ namespace detail {
 bool EndCaptured();
 void CountEnd();
 const std::optional<DateTime>& Now();
+const std::optional<std::int64_t>& Instant();
+std::int64_t WallClockOffsetNs();
+void NoteWallTimerMark(std::int64_t markNs);
 const std::function<std::uint32_t()>& TickCount();
 const std::function<float()>& Random();
 const std::optional<std::string>& ProgramFolder();

@@ -1,4 +1,5 @@
 #include "platform/tick_source.h"
+#include "platform/wall_clock_impl.h"
 
 #include <QSocketNotifier>
 
@@ -8,22 +9,23 @@
 #include <cerrno>
 #include <ctime>
 #include <utility>
+#include <vector>
+
+#include "platform/seams.h"
 
 namespace platform {
 namespace {
-
-constexpr std::int64_t kNsPerSecond = 1000000000;
 
 timespec Duration(std::int64_t ns)
 {
     return timespec{time_t(ns / kNsPerSecond), long(ns % kNsPerSecond)};
 }
 
-std::int64_t WallClockNs()
+// The sources on the wall clock that are running, for a test that sets the clock.
+std::vector<TickSource*>& WallSources()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return std::int64_t(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+    static std::vector<TickSource*> sources;
+    return sources;
 }
 
 }  // namespace
@@ -54,6 +56,8 @@ void TickSource::Start(int intervalMs, Clock clock, bool firstAtOnce)
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read);
     QObject::connect(m_notifier, &QSocketNotifier::activated, [this] { Wake(); });
     m_firstPending = firstAtOnce;
+    if (clock == Clock::Wall)
+        WallSources().push_back(this);
     if (firstAtOnce) {
         // An expiry already past fires at once; the marks are set once it has.
         const itimerspec now{{0, 0}, {0, 1}};
@@ -78,6 +82,20 @@ void TickSource::Stop()
         close(m_fd);
     m_fd = -1;
     m_firstPending = false;
+    m_clockSet = false;
+    std::erase(WallSources(), this);
+}
+
+void TickSource::TellClockSet()
+{
+    // What the kernel does: the timer's reader wakes at once and finds it cancelled. The
+    // timer itself would go on waiting for its old expiry, which after the clock has gone
+    // back lies as far ahead as the clock went back; here it waits for nothing.
+    for (TickSource* source : WallSources()) {
+        source->m_clockSet = true;
+        const itimerspec now{{0, 0}, {0, 1}};
+        timerfd_settime(source->m_fd, TFD_TIMER_ABSTIME, &now, nullptr);
+    }
 }
 
 // The kernel keeps the beat from here, so each tick costs one wake and no arithmetic: on
@@ -87,7 +105,10 @@ void TickSource::Stop()
 void TickSource::Arm()
 {
     if (m_clock == Clock::Wall) {
-        const itimerspec marks{Duration(m_intervalNs), Duration(NextMark(WallClockNs(), m_intervalNs))};
+        const std::int64_t mark = NextMark(WallClockNs(), m_intervalNs);
+        seams::detail::NoteWallTimerMark(mark);
+        // The kernel's timer runs on the machine's clock, which a test's clock stands off from.
+        const itimerspec marks{Duration(m_intervalNs), Duration(mark - seams::detail::WallClockOffsetNs())};
         timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &marks, nullptr);
         return;
     }
@@ -101,7 +122,7 @@ void TickSource::Wake()
     const ssize_t n = read(m_fd, &expiries, sizeof expiries);
     if (n < 0 && errno == EAGAIN)
         return;
-    const bool clockSet = n < 0 && errno == ECANCELED;
+    const bool clockSet = (n < 0 && errno == ECANCELED) || std::exchange(m_clockSet, false);
     if (m_firstPending || clockSet) {
         m_firstPending = false;
         Arm();

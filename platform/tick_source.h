@@ -29,6 +29,10 @@ public:
     // The next wall-clock mark after the given time, both in nanoseconds since the epoch.
     static std::int64_t NextMark(std::int64_t nowNs, std::int64_t intervalNs);
 
+    // For a test that sets the wall clock: every running source on the wall clock is told as
+    // the kernel tells it, at its next wake.
+    static void TellClockSet();
+
 private:
     void Wake();
     void Arm();
@@ -40,6 +44,7 @@ private:
     Clock m_clock = Clock::Wall;
     bool m_firstPending = false;
     bool m_waking = false;  // in the tick
+    bool m_clockSet = false;  // a test set the clock: the next wake finds the timer cancelled
 };
 
 }  // namespace platform

@@ -234,11 +234,8 @@ private:
             return false;
         const QPoint offset = mapTo(top, QPoint(0, 0));
         const auto xWindow = std::uint32_t(top->winId());
-        const QRect bounds = image.rect();
-        for (const QRect& place : changes.rects) {
-            const QRect r = place & bounds;
-            if (r.isEmpty())
-                continue;
+        const std::vector<QRect>& places = OutsideControls(changes.rects);
+        for (const QRect& r : places) {
             const std::uint8_t* pixels = image.constBits() + std::size_t(r.y()) * std::size_t(image.bytesPerLine()) +
                                          std::size_t(r.x()) * 4;
             if (!x11::PutImage(xWindow, r.x() + offset.x(), r.y() + offset.y(), r.width(), r.height(), pixels,
@@ -250,10 +247,52 @@ private:
         // the places wander (the creature's do), and it is only sent on an expose.
         store->beginPaint(QRegion(QRect(offset, size())));
         if (QPaintDevice* device = store->paintDevice())
-            CopyInto(*device, image, changes.rects, offset);
+            CopyInto(*device, image, places, offset);
         store->endPaint();
         x11::Flush();
         return true;
+    }
+
+    // The places within the image, less the controls that stand on the surface (the corner
+    // buttons, the scroll bar): those show pictures of their own, which the surface's image
+    // does not hold, and a place put over them would cover them until they are painted again.
+    const std::vector<QRect>& OutsideControls(const std::vector<QRect>& places) const
+    {
+        static std::vector<QRect> pieces, cut;
+        pieces.clear();
+        const QRect bounds = rect();
+        for (const QRect& place : places)
+            if (const QRect r = place & bounds; !r.isEmpty())
+                pieces.push_back(r);
+        for (const QObject* child : children()) {
+            const auto* control = qobject_cast<const QWidget*>(child);
+            if (!control || !control->isVisible())
+                continue;
+            const QRect hole = control->geometry();
+            cut.clear();
+            for (const QRect& r : pieces)
+                CutOut(r, hole, cut);
+            pieces.swap(cut);
+        }
+        return pieces;
+    }
+
+    // The parts of r outside the hole: up to four rectangles, above, below, left and right.
+    static void CutOut(const QRect& r, const QRect& hole, std::vector<QRect>& out)
+    {
+        const QRect h = r & hole;
+        if (h.isEmpty()) {
+            out.push_back(r);
+            return;
+        }
+        if (h.top() > r.top())
+            out.push_back(QRect(QPoint(r.left(), r.top()), QPoint(r.right(), h.top() - 1)));
+        if (h.bottom() < r.bottom())
+            out.push_back(QRect(QPoint(r.left(), h.bottom() + 1), QPoint(r.right(), r.bottom())));
+        if (h.left() > r.left())
+            out.push_back(QRect(QPoint(r.left(), h.top()), QPoint(h.left() - 1, h.bottom())));
+        if (h.right() < r.right())
+            out.push_back(QRect(QPoint(h.right() + 1, h.top()), QPoint(r.right(), h.bottom())));
     }
 
     // Copies the places of the image into the backing store's picture, row by row where

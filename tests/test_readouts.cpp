@@ -1,8 +1,15 @@
 // The readout texts, as tables of clock readings and the lines they give.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "clock/beat_text.h"
 #include "clock/form1.h"
+#include "platform/datetime.h"
+#include "platform/seams.h"
 
 namespace tokibako {
 namespace {
@@ -26,7 +33,7 @@ TEST(TimeLine, TwelveAndTwentyFourHourForms)
     }
 }
 
-TEST(BeatText, TheBeatDayStartsAtEightLocal)
+TEST(BeatText, TheBeatDayStartsAtEightOnJapansClock)
 {
     const struct {
         float seconds;
@@ -42,6 +49,83 @@ TEST(BeatText, TheBeatDayStartsAtEightLocal)
     };
     for (const auto& c : cases)
         EXPECT_EQ(BeatTextAt(c.seconds), c.text) << c.seconds;
+}
+
+// The clock fixed at a moment given on the meridian's clock, read in a time zone.
+class BeatTextInAZone : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        platform::seams::SetInstant(std::nullopt);
+        InZone(m_zone.c_str());
+    }
+    static void InZone(const char* zone)
+    {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    static std::int64_t UtcMs(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+    {
+        const std::int64_t days = platform::DateSerial(y, mo, d) - platform::DateSerial(1970, 1, 1);
+        return ((days * 24 + h) * 60 + mi) * 60000 + s * 1000 + ms;
+    }
+
+private:
+    std::string m_zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+};
+
+// One time for the whole world: the same moment gives the same beat in every zone, and
+// the beat day turns at midnight at UTC+1 (23:00 UTC), daylight saving or not.
+TEST_F(BeatTextInAZone, TheSameMomentGivesTheSameBeatEverywhere)
+{
+    const struct {
+        std::int64_t utcMs;
+        const char* zone;
+        const char* text;
+    } cases[] = {
+        // 21:05:08 in Tokyo.
+        {UtcMs(2000, 12, 3, 12, 5, 8), "Asia/Tokyo", "@ 545"},
+        {UtcMs(2000, 12, 3, 12, 5, 8), "UTC", "@ 545"},
+        {UtcMs(2000, 12, 3, 12, 5, 8), "Europe/Zurich", "@ 545"},  // winter: UTC+1 itself
+        {UtcMs(2000, 12, 3, 12, 5, 8), "America/New_York", "@ 545"},
+        {UtcMs(2000, 12, 3, 12, 5, 8), "Asia/Kolkata", "@ 545"},
+        {UtcMs(2000, 12, 3, 12, 5, 8), "Pacific/Chatham", "@ 545"},  // UTC+13:45, already the next day
+        // Noon in Zurich in summer is 11:00 at UTC+1.
+        {UtcMs(2026, 7, 1, 10, 0, 0), "Europe/Zurich", "@ 458"},
+        {UtcMs(2026, 7, 1, 10, 0, 0), "Asia/Tokyo", "@ 458"},
+        // 14:05 on a machine set to UTC.
+        {UtcMs(2026, 12, 20, 14, 5, 0), "UTC", "@ 628"},
+        // The turn of the beat day, wherever the machine is.
+        {UtcMs(2026, 12, 20, 22, 59, 59, 900), "America/New_York", "@ 999"},
+        {UtcMs(2026, 12, 20, 23, 0, 0), "America/New_York", "@ 000"},
+        {UtcMs(2026, 12, 20, 22, 59, 59, 900), "Pacific/Chatham", "@ 999"},
+        {UtcMs(2026, 12, 20, 23, 0, 0), "Pacific/Chatham", "@ 000"},
+        // In Tokyo, the local times of the beat table: 08:00, 09:00, 20:00, 23:59:59,
+        // midnight and 07:59:59.
+        {UtcMs(2024, 5, 16, 23, 0, 0), "Asia/Tokyo", "@ 000"},
+        {UtcMs(2024, 5, 17, 0, 0, 0), "Asia/Tokyo", "@ 041"},
+        {UtcMs(2024, 5, 17, 11, 0, 0), "Asia/Tokyo", "@ 500"},
+        {UtcMs(2024, 5, 17, 14, 59, 59), "Asia/Tokyo", "@ 666"},
+        {UtcMs(2024, 5, 17, 15, 0, 0), "Asia/Tokyo", "@ 666"},
+        {UtcMs(2024, 5, 17, 22, 59, 59), "Asia/Tokyo", "@ 999"},
+    };
+    for (const auto& c : cases) {
+        InZone(c.zone);
+        platform::seams::SetInstant(c.utcMs);
+        EXPECT_EQ(BeatText(), c.text) << c.zone << " at " << c.utcMs << " ms";
+    }
+}
+
+// In Japan every beat stays what the local clock gives, to the float: a moment every
+// 0.777 s over a whole day, so that every beat and many fractions of a second come by.
+TEST_F(BeatTextInAZone, InJapanTheBeatIsThatOfTheLocalClock)
+{
+    InZone("Asia/Tokyo");
+    const std::int64_t start = UtcMs(2000, 12, 2, 15, 0, 0);  // midnight in Tokyo
+    for (std::int64_t ms = 0; ms < 86400000; ms += 777) {
+        platform::seams::SetInstant(start + ms);
+        ASSERT_EQ(BeatText(), BeatTextAt(platform::SecondsSinceMidnight(platform::Now()))) << ms << " ms after midnight";
+    }
 }
 
 TEST(UptimeLine, FieldsOfTwoDigits)

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/datetime.h"
+#include "platform/seams.h"
 #include "platform/tick_source.h"
 #include "platform/timer.h"
 
@@ -67,6 +70,75 @@ TEST(TickSource, ATimerOnTheClockTicksAtOnceThenOnTheMarks)
             EXPECT_GE(times[i], platform::TickSource::NextMark(times[i - 1], step))
                 << interval << ": tick " << i << " came before its mark";
     }
+}
+
+// Milliseconds since local midnight of a wall-clock time, as the face's readings count them.
+std::int64_t LocalMsOfDay(std::int64_t wallNs)
+{
+    const time_t second = time_t(wallNs / 1000000000);
+    std::tm local{};
+    localtime_r(&second, &local);
+    return (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + (wallNs / 1000000) % 1000;
+}
+
+std::int64_t MsOfDay(const platform::DateTime& t)
+{
+    return (t.hour * 3600 + t.minute * 60 + t.second) * 1000 + t.millisecond;
+}
+
+// The face reads the clock in its tick: what it reads must already be the time of the mark
+// the tick came for, so that a new second shows on the tick of its mark, not one later.
+TEST(TickSource, ATickOnTheClockReadsATimeNoEarlierThanItsMark)
+{
+    struct Reading {
+        std::int64_t wallBefore;
+        platform::DateTime read;
+    };
+    std::vector<Reading> readings;
+    platform::Timer timer(100, [&] { readings.push_back({WallNs(), platform::Now()}); });
+    timer.SetEnabled(true);
+    RunUntil(readings, 13);  // over a second's mark
+    timer.SetEnabled(false);
+    ASSERT_EQ(readings.size(), 13u);
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        const std::int64_t before = LocalMsOfDay(readings[i].wallBefore);
+        if (before < 1000)
+            continue;  // just after midnight the day's count starts again
+        EXPECT_GE(MsOfDay(readings[i].read), before) << "tick " << i << " read a time before the tick";
+    }
+}
+
+// Setting the wall clock cancels a timer on its marks; the ticks go on, on the new clock's
+// marks, instead of waiting for the old expiry (an hour away when the clock went back an hour).
+TEST(TickSource, SettingTheWallClockPutsTheNextTicksOnItsNewMarks)
+{
+    constexpr std::int64_t step = 100 * 1000000;
+    const std::int64_t offset = -3600LL * 1000000000 + 50 * 1000000;  // an hour back, 50 ms off the old marks
+    std::vector<std::int64_t> times;
+    std::int64_t clockOffset = 0;
+    platform::seams::RecordWallTimerMarks(true);
+    platform::Timer timer(100, [&] { times.push_back(WallNs() + clockOffset); });
+    timer.SetEnabled(true);
+    RunUntil(times, 3);
+    ASSERT_EQ(times.size(), 3u);
+
+    clockOffset = offset;
+    const std::int64_t setAt = WallNs() + offset;
+    platform::seams::SetWallClock(offset);
+    RunUntil(times, 8);
+    timer.SetEnabled(false);
+    platform::seams::SetWallClock(0);
+    const std::vector<std::int64_t> marks = platform::seams::WallTimerMarks();
+    platform::seams::RecordWallTimerMarks(false);
+
+    ASSERT_EQ(times.size(), 8u) << "the ticks stopped when the clock was set";
+    ASSERT_GE(marks.size(), 2u) << "the timer was not armed again when the clock was set";
+    const std::int64_t first = marks.back();
+    EXPECT_EQ(first % step, 0) << "armed off the new clock's marks";
+    EXPECT_GT(first, setAt);
+    EXPECT_LE(first, platform::TickSource::NextMark(WallNs() + offset, step));
+    for (std::size_t i = 5; i < times.size(); ++i)
+        EXPECT_GE(times[i], platform::TickSource::NextMark(times[i - 1], step)) << "tick " << i;
 }
 
 TEST(TickSource, ATimerFromItsStartTicksOnlyAfterEachInterval)

@@ -26,14 +26,9 @@ ICON = [
 ]
 
 
-def beat_caption_now(tz):
-    """The Internet time for this moment, taking the desktop's local time as UTC+9."""
-    os.environ["TZ"] = tz
-    time.tzset()
-    now = time.time()
-    local = time.localtime(now)
-    seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + (now % 1)
-    return "@ %03d" % int(((seconds - 28800) % 86400) * 10 / 864)
+def beat_caption_now():
+    """The Internet time for this moment: beats of 86.4 s from midnight at UTC+1."""
+    return "@ %03d" % int(((time.time() + 3600) % 86400) * 10 / 864)
 
 
 def glyphs(image):
@@ -118,15 +113,15 @@ class KeiTest(harness.DesktopTest):
         return (x - left, y - top, w + left + right, h + top + bottom)
 
     def test_caption_changes_from_the_greeting_to_the_internet_time(self):
-        # The first tick comes a quarter second after the window shows.
-        _, window = self.start_kei()
+        # The first tick comes a quarter second after the window shows. Internet time is
+        # one time for the whole world: a desktop far from Japan shows it too.
+        _, window = self.start_kei({"TZ": "America/New_York"})
         self.assertEqual(self.desktop.wm_name(window), "@kei!!")
-        tz = self.desktop.env["TZ"]
-        before = beat_caption_now(tz)
+        before = beat_caption_now()
         caption = harness.wait_until(
             lambda: (lambda c: c if BEAT_CAPTION.match(c) else None)(self.desktop.wm_name(window)),
             5, "the Internet time in the caption")
-        after = beat_caption_now(tz)
+        after = beat_caption_now()
         self.assertIn(caption, {before, after})
         # The surface shows the top of the time of day, black on the back colour.
         x, y, _, _ = self.desktop.geometry(window)
@@ -138,16 +133,15 @@ class KeiTest(harness.DesktopTest):
         known = self.learn_glyphs([123, 456, 789, 0])
         self.assertEqual(sorted(known.values()), sorted("@0123456789"))
         _, window = self.start_kei()
-        tz = self.desktop.env["TZ"]
 
         def shown():
-            before = beat_caption_now(tz)
+            before = beat_caption_now()
             text = read_caption(self.caption_shapes(window), known)
-            return next((c for c in (before, beat_caption_now(tz)) if c.replace(" ", "") == text), None)
+            return next((c for c in (before, beat_caption_now()) if c.replace(" ", "") == text), None)
         caption = harness.wait_until(shown, 5, "the Internet time read from the title bar")
         # Pagers read the same caption from the window's names.
-        self.assertIn(self.desktop.wm_name(window), {caption, beat_caption_now(tz)})
-        self.assertIn(self.desktop.prop(window, "WM_NAME").strip('"'), {caption, beat_caption_now(tz)})
+        self.assertIn(self.desktop.wm_name(window), {caption, beat_caption_now()})
+        self.assertIn(self.desktop.prop(window, "WM_NAME").strip('"'), {caption, beat_caption_now()})
 
     def test_two_starts_give_two_windows(self):
         first, one = self.start_kei()

@@ -1,0 +1,13 @@
+// Internal: the wall clock that every reading of the layer and its timers share, so that
+// a test that sets the clock moves both.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+constexpr std::int64_t kNsPerSecond = 1000000000;
+
+// Nanoseconds since the epoch on the wall clock.
+std::int64_t WallClockNs();
+
+}  // namespace platform
