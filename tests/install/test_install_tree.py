@@ -110,6 +110,22 @@ class InstallTreeTest(unittest.TestCase):
         result = subprocess.run([link, "--version"], stdout=subprocess.PIPE, timeout=30)
         self.assertEqual(result.stdout, b"tokibako 1.50\n")
 
+    def test_removing_what_the_manifest_lists_leaves_no_file_or_link(self):
+        # A fresh tree of its own, since this one is emptied; install_manifest.txt names the
+        # installed paths without the DESTDIR, as `xargs rm` removes them from a real prefix.
+        destdir = tempfile.mkdtemp(prefix="tokibako-remove-")
+        self.addCleanup(shutil.rmtree, destdir, True)
+        subprocess.run(["cmake", "--install", BUILD_DIR], env=dict(os.environ, DESTDIR=destdir), check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(os.path.join(BUILD_DIR, "install_manifest.txt")) as f:
+            listed = f.read().split()
+        for path in listed:
+            os.remove(destdir + path)
+        left = [os.path.relpath(os.path.join(folder, name), destdir)
+                for folder, folders, files in os.walk(destdir) for name in files + folders
+                if not os.path.isdir(os.path.join(folder, name)) or os.path.islink(os.path.join(folder, name))]
+        self.assertEqual(left, [])
+
     def test_desktop_entries_are_valid_and_point_into_the_tree(self):
         # entry, its program, the window class the program's windows carry
         cases = [("jp.tokibako.tokibako", "bin/tokibako", "tokibako"),
