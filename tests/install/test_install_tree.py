@@ -64,7 +64,7 @@ def source_rows(path, function):
     """The pixel rows of a table in the program's source."""
     with open(os.path.join(SOURCE_DIR, path)) as f:
         text = f.read()
-    start = text.index(function + "()")
+    start = re.search(r"\b%s\(\)" % function, text).start()
     return re.findall(r'"([^"]+)"', text[start:text.index("};", start)])
 
 
@@ -207,12 +207,14 @@ class InstallTreeTest(unittest.TestCase):
                 self.assertIn("--version", result.stdout.decode().replace("\u2010", "-"))
 
     def test_icons_are_the_pixel_tables_scaled_nearest_neighbour(self):
-        # icon, the table it is made of
-        cases = [("jp.tokibako.tokibako", source_rows("info/icon.cpp", "ProgramIconRows")),
-                 ("jp.tokibako.kei", source_rows("beat/form1.cpp", "IconRows"))]
-        for name, table in cases:
-            n = len(table)
+        # icon, the table it is made of, the table of its own for 16 x 16 if it has one
+        cases = [("jp.tokibako.tokibako", source_rows("info/icon.cpp", "ProgramIconRows"),
+                  source_rows("info/icon.cpp", "SmallProgramIconRows")),
+                 ("jp.tokibako.kei", source_rows("beat/form1.cpp", "IconRows"), None)]
+        for name, large, small in cases:
             for size in SIZES:
+                table = small if size == 16 and small else large
+                n = len(table)
                 with self.subTest(icon=name, size=size):
                     width, height, rows = read_png(self.path("share/icons/hicolor/%dx%d/apps/%s.png"
                                                              % (size, size, name)))
