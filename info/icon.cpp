@@ -41,6 +41,31 @@ const std::vector<std::string>& ProgramIconRows()
     return rows;
 }
 
+const std::vector<std::string>& SmallProgramIconRows()
+{
+    // One-pixel strokes: a box with two-step corners, a twelve-pixel circle with a mark
+    // at 12, 3, 6 and 9 pointing inwards, and the hands at three o'clock.
+    static const std::vector<std::string> rows = {
+        "..KKKKKKKKKKKK..",
+        ".KWWWWWWWWWWWWK.",
+        "KWWWWWKKKKWWWWWK",
+        "KWWWKKWKWWKKWWWK",
+        "KWWKWWWWWWWWKWWK",
+        "KWWKWWWKWWWWKWWK",
+        "KWKWWWWKWWWWWKWK",
+        "KWKWWWWKWWWWWKWK",
+        "KWKKWWWKKKWWKKWK",
+        "KWKWWWWWWWWWWKWK",
+        "KWWKWWWWWWWWKWWK",
+        "KWWKWWWWWWWWKWWK",
+        "KWWWKKWKWWKKWWWK",
+        "KWWWWWKKKKWWWWWK",
+        ".KWWWWWWWWWWWWK.",
+        "..KKKKKKKKKKKK..",
+    };
+    return rows;
+}
+
 const std::vector<std::pair<char, platform::Colour>>& ProgramIconPalette()
 {
     static const std::vector<std::pair<char, platform::Colour>> palette = {

@@ -37,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Installed{"Noto CJK", {"Noto Sans CJK JP", "Noto Sans Mono CJK JP"}, false},
                       Installed{"VL Gothic only", {"VL Gothic"}, false},
                       Installed{"another spelling of the case", {"ipagothic"}, false}),
-    [](const auto& info) { return "row" + std::to_string(info.index); });
+    [](const auto& info) {
+        std::string name = info.param.what;  // a test name has no spaces: "only_Latin_fonts"
+        for (char& c : name)
+            c = c == ' ' ? '_' : c;
+        return name;
+    });
 
 // On this machine the fonts the project installs are there.
 TEST(MissingJapaneseFontHere, IsNotReportedWithTheProjectsFonts)

@@ -22,6 +22,13 @@ import zlib
 BIN_DIR = None          # folder of the built programs, from --bin
 SCREENSHOTS = os.environ.get("E2E_SCREENSHOTS", "")
 
+# How long a start may take: the server's, the window manager's, a program's first window.
+# A start is a long run of round trips to the X server, each waiting for both ends to be
+# scheduled: on a busy machine icewm's tray has come after more than 50 s, where the same
+# start takes a fifth of a second on an idle one. The waits end as soon as what they wait
+# for is there, and the desktop's as soon as its server or window manager has ended.
+START_TIMEOUT = 120
+
 
 def wait_until(check, timeout=10.0, what="condition", interval=0.02):
     """Polls check() until it returns something truthy; returns that value."""
@@ -122,7 +129,7 @@ class Program:
         out = self.desktop.run_tool("xdotool", *args, check=False)
         return [int(w) for w in out.split()]
 
-    def wait_window(self, width=None, height=None, timeout=10.0, name=None):
+    def wait_window(self, width=None, height=None, timeout=START_TIMEOUT, name=None):
         """The first visible window of the process with the given outer size."""
         def find():
             for w in self.windows(name=name):
@@ -154,12 +161,24 @@ class Desktop:
         self.runtime = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime, 0o700)
         self.programs = []
+        self.xvfb = self.wm = None
+        try:
+            self.start_server()
+            self.start_window_manager(wm)
+        except BaseException:
+            # A desktop that did not come up leaves no server or window manager behind.
+            self.close()
+            raise
+
+    def start_server(self):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (self.width, self.height),
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
+        # The server writes its display number once it takes connections; however long that
+        # takes, the read ends when it does, or when the server ends.
         number = b""
         with os.fdopen(read_fd, "rb") as r:
             while not number.endswith(b"\n"):
@@ -167,6 +186,8 @@ class Desktop:
                 if not c:
                     break
                 number += c
+        if not number.strip():
+            raise AssertionError("Xvfb ended with status %s before it took connections" % self.xvfb.wait(10))
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime,
                         LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ=os.environ.get("TZ", "Asia/Tokyo"))
@@ -177,13 +198,31 @@ class Desktop:
         self.env["HOME"] = home
         # The per-user settings folder too stays in the desktop's own home.
         self.env["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
-        self.wm = subprocess.Popen(list(wm), env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run_tool(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), 20, "%s to start" % wm[0])
-        if wm[0] == "icewm":
-            wait_until(lambda: "SystemTray" in self.run_tool("xwininfo", "-root", "-tree", check=False),
-                       20, "icewm's system tray")
+
+    def start_window_manager(self, wm):
+        """Starts the window manager and waits until it manages the screen and, for icewm,
+        until its tray is there to take the programs' icons."""
+        name = os.path.basename(wm[0])
+        log_path = os.path.join(self.tmp, "%s.log" % name)
+        with open(log_path, "wb") as log:
+            self.wm = subprocess.Popen(list(wm), env=self.env, stdout=log, stderr=log)
+
+        def up(check):
+            for what, process in (("Xvfb", self.xvfb), (name, self.wm)):
+                if process.poll() is not None:
+                    with open(log_path, "rb") as f:
+                        said = f.read()[-2000:].decode("utf-8", "replace").strip()
+                    raise AssertionError("%s ended with status %s while %s was starting; %s said: %s"
+                                         % (what, process.returncode, name, name, said or "nothing"))
+            return check()
+
+        wait_until(lambda: up(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run_tool(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)), START_TIMEOUT, "%s to start" % name)
+        if name == "icewm":
+            # The tray's window shows in the tree once the tray owns its selection, and the
+            # tests find the programs' icons inside it.
+            wait_until(lambda: up(lambda: "SystemTray" in self.run_tool("xwininfo", "-root", "-tree", check=False)),
+                       START_TIMEOUT, "icewm's system tray")
 
     # ---- programs -------------------------------------------------------
     def program_folder(self, name="bin"):
@@ -228,7 +267,7 @@ class Desktop:
             managed = set(self.client_list())
             others = [w for w in program.windows(visible=False) if w in managed and w != clock]
             return others[0] if others else None
-        return wait_until(find, 10, "the info window")
+        return wait_until(find, START_TIMEOUT, "the info window")
 
     def start_clock(self, folder=None):
         """Starts tokibako and waits for its 124 x 86 clock window."""
@@ -340,7 +379,7 @@ class Desktop:
         for p in self.programs:
             p.stop()
         for proc in (self.wm, self.xvfb):
-            if proc.poll() is None:
+            if proc is not None and proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
                 try:
                     proc.wait(5)

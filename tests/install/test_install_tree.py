@@ -64,11 +64,27 @@ def source_rows(path, function):
     """The pixel rows of a table in the program's source."""
     with open(os.path.join(SOURCE_DIR, path)) as f:
         text = f.read()
-    start = text.index(function + "()")
+    start = re.search(r"\b%s\(\)" % function, text).start()
     return re.findall(r'"([^"]+)"', text[start:text.index("};", start)])
 
 
 COLOURS = {"K": (0, 0, 0, 255), "W": (255, 255, 255, 255)}
+
+
+def readme_autostart_recipe():
+    """The commands of the README's section on starting at login, as a reader copies them."""
+    with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as f:
+        section = f.read().split("\n## Start it at every login\n", 1)[1].split("\n## ", 1)[0]
+    block = re.search(r"\n\n((?:    .*\n|\n)+)", section).group(1)
+    return [line[4:] for line in block.strip("\n").splitlines()]
+
+
+def man_autostart_recipe():
+    """The same commands as the man page shows them."""
+    with open(os.path.join(SOURCE_DIR, "man", "tokibako.1"), encoding="utf-8") as f:
+        text = f.read()
+    block = text.split("\n.SH EXAMPLES\n", 1)[1].split("\n.EX\n", 1)[1].split("\n.EE\n", 1)[0]
+    return block.replace("\\-", "-").replace("\\(aq", "'").splitlines()
 
 
 class InstallTreeTest(unittest.TestCase):
@@ -109,6 +125,44 @@ class InstallTreeTest(unittest.TestCase):
             self.assertTrue(os.access(self.path(exe), os.X_OK), exe)
         result = subprocess.run([link, "--version"], stdout=subprocess.PIPE, timeout=30)
         self.assertEqual(result.stdout, b"tokibako 1.50\n")
+
+    def test_removing_what_the_manifest_lists_leaves_no_file_or_link(self):
+        # A fresh tree of its own, since this one is emptied; install_manifest.txt names the
+        # installed paths without the DESTDIR, as `xargs rm` removes them from a real prefix.
+        destdir = tempfile.mkdtemp(prefix="tokibako-remove-")
+        self.addCleanup(shutil.rmtree, destdir, True)
+        subprocess.run(["cmake", "--install", BUILD_DIR], env=dict(os.environ, DESTDIR=destdir), check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(os.path.join(BUILD_DIR, "install_manifest.txt")) as f:
+            listed = f.read().split()
+        for path in listed:
+            os.remove(destdir + path)
+        left = [os.path.relpath(os.path.join(folder, name), destdir)
+                for folder, folders, files in os.walk(destdir) for name in files + folders
+                if not os.path.isdir(os.path.join(folder, name)) or os.path.islink(os.path.join(folder, name))]
+        self.assertEqual(left, [])
+
+    def test_the_autostart_recipe_gives_a_valid_entry_that_starts_the_installed_clock(self):
+        recipe = readme_autostart_recipe()
+        self.assertEqual(man_autostart_recipe(), recipe, "the man page gives the README's commands")
+        home = tempfile.mkdtemp(prefix="tokibako-login-")
+        self.addCleanup(shutil.rmtree, home, True)
+        env = {k: v for k, v in os.environ.items() if k != "XDG_CONFIG_HOME"}
+        env["HOME"] = home
+        subprocess.run(["sh", "-e"], input="\n".join(recipe).encode() + b"\n", env=env, check=True, timeout=30)
+        autostart = os.path.join(home, ".config", "autostart")
+        self.assertEqual(os.listdir(autostart), ["jp.tokibako.tokibako.desktop"])
+        entry = os.path.join(autostart, "jp.tokibako.tokibako.desktop")
+        result = subprocess.run(["desktop-file-validate", entry], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.assertEqual((result.returncode, result.stdout.decode()), (0, ""))
+        with open(entry, encoding="utf-8") as f:
+            keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        # The session starts the command it finds on PATH, here that of the installed tree.
+        program = shutil.which(keys["Exec"].split()[0], path=self.path("bin"))
+        self.assertIsNotNone(program, keys["Exec"])
+        result = subprocess.run([program, "--version"], stdout=subprocess.PIPE, timeout=30)
+        self.assertEqual(result.stdout, b"tokibako 1.50\n")
+        self.assertTrue(os.path.exists(self.path("share/icons/hicolor/32x32/apps/%s.png" % keys["Icon"])))
 
     def test_desktop_entries_are_valid_and_point_into_the_tree(self):
         # entry, its program, the window class the program's windows carry
@@ -153,12 +207,14 @@ class InstallTreeTest(unittest.TestCase):
                 self.assertIn("--version", result.stdout.decode().replace("\u2010", "-"))
 
     def test_icons_are_the_pixel_tables_scaled_nearest_neighbour(self):
-        # icon, the table it is made of
-        cases = [("jp.tokibako.tokibako", source_rows("info/icon.cpp", "ProgramIconRows")),
-                 ("jp.tokibako.kei", source_rows("beat/form1.cpp", "IconRows"))]
-        for name, table in cases:
-            n = len(table)
+        # icon, the table it is made of, the table of its own for 16 x 16 if it has one
+        cases = [("jp.tokibako.tokibako", source_rows("info/icon.cpp", "ProgramIconRows"),
+                  source_rows("info/icon.cpp", "SmallProgramIconRows")),
+                 ("jp.tokibako.kei", source_rows("beat/form1.cpp", "IconRows"), None)]
+        for name, large, small in cases:
             for size in SIZES:
+                table = small if size == 16 and small else large
+                n = len(table)
                 with self.subTest(icon=name, size=size):
                     width, height, rows = read_png(self.path("share/icons/hicolor/%dx%d/apps/%s.png"
                                                              % (size, size, name)))
