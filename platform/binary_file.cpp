@@ -39,10 +39,12 @@ bool MayStillRead(int error)
 }
 
 // The errors of making the new file beside the old one after which the record can still
-// be written where it stands: a folder we may not write in.
+// be written where it stands: a folder we may not write in, a full disk or quota, no
+// descriptor left. The 29 bytes then go over the old ones, which needs neither.
 bool InPlaceStillWorks(int error)
 {
-    return error == EACCES || error == EPERM || error == EROFS;
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT ||
+           error == EMFILE || error == ENFILE;
 }
 
 bool IsFolder(const std::string& path)
@@ -272,6 +274,9 @@ bool BinaryFile::Writable(const std::string& path)
         close(fd);
         return regular;
     }
+    // No descriptor left says nothing of the file: the save itself finds out and says so.
+    if (errno == EMFILE || errno == ENFILE)
+        return true;
     if (errno != ENOENT)
         return false;
     const std::string folder = FolderOf(path);
@@ -345,8 +350,8 @@ bool BinaryFile::PutByReplacing(std::span<const std::uint8_t> record)
     return true;
 }
 
-// Without a folder to write in, the record is changed where it stands: one small write
-// inside the file's first block.
+// Without room or a descriptor for a new file, or without a folder to write in, the
+// record is changed where it stands: one small write inside the file's first block.
 bool BinaryFile::PutInPlace(std::span<const std::uint8_t> record)
 {
     if (!WriteAll(m_fd, record.data(), record.size(), 0) || fsync(m_fd) != 0)

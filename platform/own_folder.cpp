@@ -207,12 +207,18 @@ OwnFolder OwnFolder::Open(const std::string& path, Make make)
             close(fd);
         return Unusable(std::move(where), std::move(problem), missing);
     };
+    // What went wrong at a folder on the way; a lack of descriptors or memory is the
+    // walk's own trouble, and is told of the folder it was going to.
+    auto trouble = [&path](const std::string& where, int error) {
+        const bool walks = error == EMFILE || error == ENFILE || error == ENOMEM;
+        return (walks ? path : where) + ": " + ErrorText(error);
+    };
     // Takes the folder just opened as the one reached: empty when it may be passed
     // through, otherwise why not.
     auto reached = [&](const std::string& where) -> std::string {
         struct stat st {};
         if (fd < 0 || fstat(fd, &st) != 0)
-            return where + ": " + ErrorText(errno);
+            return trouble(where, errno);
         trust = TrustOf(st);
         return trust == Trust::Refused ? RefusalOf(where, st) : std::string();
     };
@@ -247,7 +253,7 @@ OwnFolder OwnFolder::Open(const std::string& path, Make make)
             if (error == ENOENT)
                 return fail(here, here + " does not exist", true);
             if (error != 0)
-                return fail(here, here + ": " + ErrorText(error));
+                return fail(here, trouble(here, error));
         }
         if (S_ISLNK(st.st_mode)) {
             // A link says what whoever may write its folder wants it to say: in a sticky
@@ -277,7 +283,7 @@ OwnFolder OwnFolder::Open(const std::string& path, Make make)
         close(fd);
         fd = next;
         if (fd < 0)
-            return fail(here, here + ": " + ErrorText(error));
+            return fail(here, trouble(here, error));
         at.push_back(name);
         if (std::string problem = reached(here); !problem.empty())
             return fail(here, problem);
