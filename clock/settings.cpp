@@ -26,13 +26,15 @@ std::string BesidePath()
     return platform::ProgramFolder() + "/" + kFileName;
 }
 
-// The file beside the program, as a portable copy keeps it, whenever it may be written
-// there. A copy installed for all users cannot, and every start would be a first run:
-// its user's settings go to the user's own folder instead, and until that file exists
-// the one beside the program still gives them.
+// The file beside the program, as a copy of the user's own keeps it (a build tree, a
+// folder unpacked or copied), whenever it may be written there. An installed copy never
+// writes into its folder, whoever runs it: that file would become every user's starting
+// settings and keep the folder from being removed. Such a copy, and one that cannot write
+// beside itself, keeps the settings in the user's own folder; until that file exists the
+// one beside the program still gives them.
 bool UsesFileBeside()
 {
-    return BinaryFile::Writable(BesidePath());
+    return !platform::InstalledCopy() && BinaryFile::Writable(BesidePath());
 }
 
 void SayNotSaved(const std::string& why)

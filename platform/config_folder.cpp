@@ -1,6 +1,10 @@
 #include "platform/config_folder.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+
+#include "platform/app.h"
 
 namespace platform {
 
@@ -20,6 +24,12 @@ OwnFolder UserConfigFolder(const std::string& program, OwnFolder::Make make)
         folder = folder.Below(".config", make);
     }
     return folder.Below(program, make);
+}
+
+bool InstalledCopy()
+{
+    struct stat st {};
+    return stat((ProgramFolder() + "/installed").c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace platform
