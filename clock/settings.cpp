@@ -10,38 +10,36 @@
 #include "platform/binary_file.h"
 #include "platform/config_folder.h"
 #include "platform/screens.h"
+#include "platform/warning.h"
 
 namespace tokibako {
 namespace {
 
 using platform::BinaryFile;
+using platform::OwnFolder;
 
-// Where the settings are read from and where they are saved.
-struct SettingsPaths {
-    std::string read, write;
-};
+constexpr char kFileName[] = "tokib.dat";
+constexpr char kUserFolder[] = "tokibako";  // in the desktop's per-user folder
 
-// The file beside the program, as a portable copy keeps it, whenever it may be written
-// there. A copy installed for all users cannot, and every start would be a first run:
-// its user's settings go to the desktop's per-user folder instead, and until that file
-// exists the one beside the program still gives them.
-SettingsPaths SettingsPath()
+std::string BesidePath()
 {
-    const std::string beside = platform::ProgramFolder() + "/tokib.dat";
-    if (BinaryFile::Writable(beside))
-        return {beside, beside};
-    const std::string config = platform::UserConfigFolder();
-    if (config.empty())
-        return {beside, beside};
-    const std::string own = config + "/tokibako/tokib.dat";
-    if (!BinaryFile::Exists(own) && BinaryFile::Exists(beside))
-        return {beside, own};
-    return {own, own};
+    return platform::ProgramFolder() + "/" + kFileName;
 }
 
-bool Beside(const std::string& path)
+// The file beside the program, as a copy of the user's own keeps it (a build tree, a
+// folder unpacked or copied), whenever it may be written there. An installed copy never
+// writes into its folder, whoever runs it: that file would become every user's starting
+// settings and keep the folder from being removed. Such a copy, and one that cannot write
+// beside itself, keeps the settings in the user's own folder; until that file exists the
+// one beside the program still gives them.
+bool UsesFileBeside()
 {
-    return path == platform::ProgramFolder() + "/tokib.dat";
+    return !platform::InstalledCopy() && BinaryFile::Writable(BesidePath());
+}
+
+void SayNotSaved(const std::string& why)
+{
+    platform::Warn("the settings are not saved: " + why);
 }
 
 std::int16_t Truth(bool value)
@@ -105,15 +103,23 @@ void KeepOnScreen(platform::Window& window)
 
 void Form1::LoadSettings()
 {
+    // A file that cannot be opened or read leaves the record zero: the first run. One
+    // that is there but cannot be read (a failing disk) may hold the user's settings
+    // still: the first run's values must not be saved over it.
     SettingsBytes bytes{};
-    {
-        // A file that cannot be opened or read leaves the record zero: the first run. The
-        // file beside the program is made at once, the per-user one only when saved.
-        const SettingsPaths paths = SettingsPath();
-        BinaryFile file(paths.read, Beside(paths.read) ? BinaryFile::Missing::Create : BinaryFile::Missing::Leave);
-        // One that is there but cannot be read (a failing disk) may hold the user's
-        // settings still: the first run's values must not be saved over it.
-        keepSettingsFile = !file.Get(bytes) && BinaryFile::Exists(paths.read) && paths.read == paths.write;
+    if (UsesFileBeside()) {
+        // Made at once, empty, as the first run's file.
+        BinaryFile file(BesidePath(), BinaryFile::Missing::Create);
+        keepSettingsFile = !file.Get(bytes) && BinaryFile::Exists(BesidePath());
+    } else {
+        // The user's own file is made only when saved. One that cannot be used (a link,
+        // another user's, a path too long) counts as absent.
+        const OwnFolder folder = platform::UserConfigFolder(kUserFolder, OwnFolder::Make::No);
+        BinaryFile own(folder, kFileName);
+        if (own.IsOpen())
+            keepSettingsFile = !own.Get(bytes);
+        else
+            BinaryFile(BesidePath(), BinaryFile::Missing::Leave).Get(bytes);
     }
     settings = DecodeSettings(bytes);
 
@@ -177,12 +183,21 @@ void Form1::SaveSettings()
     // program ends at once, and at the end of the X session there is no display to make it on.
     settings.infoPage = Form2Loaded() ? std::uint8_t(form2().HScroll1.Value()) : 0;
 
-    if (keepSettingsFile)
+    if (keepSettingsFile) {
+        SayNotSaved("the file could not be read at the start and is left as it was");
         return;
-    // A file that cannot be written keeps what it held; there is no one to tell.
-    const std::string path = SettingsPath().write;
-    BinaryFile file(path, Beside(path) ? BinaryFile::Missing::Create : BinaryFile::Missing::CreateWithFolders);
-    file.Put(EncodeSettings(settings));
+    }
+    const SettingsBytes bytes = EncodeSettings(settings);
+    if (UsesFileBeside()) {
+        BinaryFile file(BesidePath(), BinaryFile::Missing::Create);
+        if (!file.Put(bytes))
+            SayNotSaved(file.Problem());
+        return;
+    }
+    const OwnFolder folder = platform::UserConfigFolder(kUserFolder, OwnFolder::Make::Yes);
+    BinaryFile file(folder, kFileName);
+    if (!file.Put(bytes))
+        SayNotSaved(file.Problem());
 }
 
 }  // namespace tokibako

@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,16 +11,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdio>  // renameat2
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/app.h"
 #include "platform/app_impl.h"
+#include "platform/own_folder.h"
 #include "platform/seams.h"
 #include "platform/tray_impl.h"
+#include "platform/warning.h"
 
 namespace platform {
 namespace {
@@ -29,70 +29,168 @@ namespace {
 // The whole of what a later copy may say: "your windows cannot be reached, show them".
 constexpr char kComeBack[] = "tokibako:come-back";
 constexpr std::size_t kComeBackBytes = sizeof kComeBack - 1;
+constexpr char kLockName[] = "instance.lock";
 
 bool g_secondCopy = false;
 
-// The home folder: $HOME when it names one, otherwise the account's. Every copy that one
-// user starts with the same home thus finds the same lock, whatever else the session,
-// a cron job or an ssh shell put in the environment.
-std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return home;
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] == '/')
-        return found->pw_dir;
-    return {};
-}
-
-// Opens (and makes when missing) one folder below an open one. With exclusive set the
-// folder must be a real folder of this user that nobody else may enter: a symbolic link,
-// a file or somebody else's folder in its place is refused, and a folder of ours that
-// others could enter is closed to them.
-int OpenFolderIn(int parent, const char* name, bool exclusive)
-{
-    if (mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
-        return -1;
-    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (exclusive ? O_NOFOLLOW : 0));
-    if (fd < 0 || !exclusive)
-        return fd;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-        ((st.st_mode & 0077) != 0 && fchmod(fd, 0700) != 0)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The folder of the lock and the request socket: ~/.local/state/<program>, private to
-// the user. Kept open, so that nothing can swap it between the checks and the uses.
-int LockFolder()
+// the user, walked so that no other user's link or folder can stand in for it. Every
+// copy that one user starts with the same home thus finds the same lock, whatever else
+// the session, a cron job or an ssh shell put in the environment.
+OwnFolder LockFolderInHome(const std::string& own)
 {
-    static int folder = -2;
-    if (folder != -2)
-        return folder;
-    folder = -1;
     const std::string home = HomeFolder();
     if (home.empty())
-        return folder;
-    int fd = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (const char* name : {".local", "state"}) {
-        if (fd < 0)
-            return folder;
-        const int next = OpenFolderIn(fd, name, false);
-        close(fd);
-        fd = next;
-    }
-    if (fd < 0)
-        return folder;
+        return OwnFolder::Unusable("~/.local/state/" + own, "no home folder is known");
+    return OwnFolder::Open(home, OwnFolder::Make::No)
+        .Below(".local", OwnFolder::Make::Yes)
+        .Below("state", OwnFolder::Make::Yes)
+        .Below(own, OwnFolder::Make::Yes, true);
+}
+
+// Where the home folder cannot hold the lock (an account without one, say): the
+// session's runtime folder, when it is the user's own and private as it must be.
+OwnFolder LockFolderInRuntime(const std::string& own)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/')
+        return OwnFolder::Unusable("$XDG_RUNTIME_DIR", "$XDG_RUNTIME_DIR is not set");
+    OwnFolder folder = OwnFolder::Open(runtime, OwnFolder::Make::No);
+    struct stat st {};
+    if (folder.IsOpen() && (fstat(folder.Descriptor(), &st) != 0 || (st.st_mode & 0077) != 0))
+        return OwnFolder::Unusable(runtime, std::string(runtime) + " is open to other users");
+    return folder.Below(own, OwnFolder::Make::Yes, true);
+}
+
+std::string ProgramName()
+{
     const std::string own = QCoreApplication::applicationName().toStdString();
-    folder = OpenFolderIn(fd, own.empty() ? "tokibako" : own.c_str(), true);
-    close(fd);
+    return own.empty() ? "tokibako" : own;
+}
+
+// Kept open, so that nothing can swap the folder between the checks and the uses.
+OwnFolder& LockFolderHeld()
+{
+    static OwnFolder folder;
     return folder;
+}
+
+bool SameFile(int fd, int folder, const char* name)
+{
+    struct stat open {}, named {};
+    return fstat(fd, &open) == 0 && fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool OwnRegularFile(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
+// A fresh lock file, locked already, with a name of its own in the folder.
+int FreshLockFile(int folder, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = std::string(kLockName) + "." + std::to_string(getpid()) + "." + std::to_string(attempt);
+        const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Puts a fresh lock file, locked by this copy, in the place of what was seen at the
+// lock's name: a file another user planted while the folder was open to others (and may
+// hold locked for ever), a link, a pipe. The two change places in one step, so that what
+// comes out can be looked at: anything but what was seen (the lock of another copy of
+// ours, put there meanwhile) goes back. The lock file held, or -1 to look again.
+int ReplaceLockFile(int folder, const struct stat& seen)
+{
+    std::string fresh;
+    const int fd = FreshLockFile(folder, fresh);
+    if (fd < 0)
+        return -1;
+    bool replaced = false;
+    if (renameat2(folder, fresh.c_str(), folder, kLockName, RENAME_EXCHANGE) == 0) {
+        struct stat out {};
+        replaced = fstatat(folder, fresh.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && out.st_dev == seen.st_dev &&
+                   out.st_ino == seen.st_ino;
+        if (!replaced)
+            renameat2(folder, fresh.c_str(), folder, kLockName, RENAME_EXCHANGE);
+    } else if (errno == EINVAL || errno == ENOSYS) {
+        // A file system that cannot exchange two names: a plain replace.
+        replaced = renameat(folder, fresh.c_str(), folder, kLockName) == 0;
+    }
+    unlinkat(folder, fresh.c_str(), 0);
+    if (replaced)
+        return fd;
+    close(fd);
+    return -1;
+}
+
+enum class Lock { Taken, Held, Unavailable };
+
+// Takes the lock in the folder: the user's own regular file, made when missing and put
+// in place of anything else standing there. Held: another copy of ours has it.
+Lock TakeLock(const OwnFolder& lockFolder, int& lockFd, std::string& problem)
+{
+    const int folder = lockFolder.Descriptor();
+    const std::string path = lockFolder.Path() + "/" + kLockName;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = openat(folder, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = openat(folder, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0) {
+                problem = path + ": " + std::strerror(errno);
+                return Lock::Unavailable;
+            }
+        }
+        struct stat seen {};
+        const int error = errno;
+        if (fd < 0 ? fstatat(folder, kLockName, &seen, AT_SYMLINK_NOFOLLOW) != 0 : fstat(fd, &seen) != 0) {
+            if (fd >= 0)
+                close(fd);
+            continue;  // gone since
+        }
+        if (fd < 0 || !OwnRegularFile(seen)) {
+            if (fd >= 0)
+                close(fd);
+            else if (S_ISDIR(seen.st_mode) || (error != ELOOP && error != EACCES && error != EPERM && error != ENXIO)) {
+                problem = S_ISDIR(seen.st_mode) ? path + " is a folder" : path + ": " + std::strerror(error);
+                return Lock::Unavailable;
+            }
+            fd = ReplaceLockFile(folder, seen);
+            if (fd >= 0 && SameFile(fd, folder, kLockName)) {
+                lockFd = fd;
+                return Lock::Taken;
+            }
+            if (fd >= 0)
+                close(fd);
+            continue;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int locking = errno;
+            close(fd);
+            if (locking == EWOULDBLOCK)
+                return Lock::Held;
+            problem = path + " cannot be locked: " + std::strerror(locking);
+            return Lock::Unavailable;
+        }
+        // Another copy may have put a fresh file in its place since it was opened.
+        if (SameFile(fd, folder, kLockName)) {
+            lockFd = fd;
+            return Lock::Taken;
+        }
+        close(fd);
+    }
+    problem = path + " keeps changing";
+    return Lock::Unavailable;
 }
 
 // The request socket's address: the folder by its open descriptor, which keeps the
@@ -163,23 +261,39 @@ bool PrevInstance()
 {
     if (const auto& fixed = seams::detail::PrevInstance())
         return *fixed;
-    static int lockFd = -2;
-    if (lockFd != -2)
-        return false;  // this instance already holds (or could not make) the lock
-    lockFd = -1;
-    const int folder = LockFolder();
-    if (folder < 0)
-        return false;
-    lockFd = openat(folder, "instance.lock", O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd < 0)
-        return false;
-    // The kernel drops the lock with the process, so a crash leaves nothing stale.
-    if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
-        ListenForLaterCopies(folder);
-        return false;
+    static bool asked = false;
+    if (asked)
+        return false;  // this instance already holds (or could not take) the lock
+    asked = true;
+    const std::string own = ProgramName();
+    OwnFolder folder = LockFolderInHome(own);
+    std::string problem = folder.Problem();
+    int lockFd = -1;
+    Lock lock = folder.IsOpen() ? TakeLock(folder, lockFd, problem) : Lock::Unavailable;
+    if (lock == Lock::Unavailable) {
+        OwnFolder runtime = LockFolderInRuntime(own);
+        std::string ignored;
+        if (runtime.IsOpen() && (lock = TakeLock(runtime, lockFd, ignored)) != Lock::Unavailable)
+            folder = std::move(runtime);
     }
-    g_secondCopy = errno == EWOULDBLOCK;
-    return g_secondCopy;
+    switch (lock) {
+    case Lock::Taken:
+        // The lock stays open for the life of the process; the kernel drops it with the
+        // process, so a crash leaves nothing stale.
+        ListenForLaterCopies(folder.Descriptor());
+        LockFolderHeld() = std::move(folder);
+        return false;
+    case Lock::Held:
+        g_secondCopy = true;
+        LockFolderHeld() = std::move(folder);
+        return true;
+    case Lock::Unavailable:
+        break;
+    }
+    // Refusing every start would be worse than letting a second copy run; the user
+    // learns why the guard did not hold.
+    Warn("no single-instance lock, so another copy may start as well: " + problem);
+    return false;
 }
 
 void AskRunningCopyToComeBack()
@@ -187,7 +301,7 @@ void AskRunningCopyToComeBack()
     if (!g_secondCopy)
         return;
     sockaddr_un address;
-    const int folder = LockFolder();
+    const int folder = LockFolderHeld().Descriptor();
     if (folder < 0 || !SocketAddress(folder, address))
         return;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

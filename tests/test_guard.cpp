@@ -1,6 +1,18 @@
 // A second start while the program runs: the guard's box, and nothing else of the start.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/app.h"
 #include "test_settings_fixture.h"
 
 namespace tokibako::testing {
@@ -38,6 +50,101 @@ TEST_F(Guard, ASecondStartShowsTheWarningAndEndsWithoutTouchingTheFile)
             EXPECT_FALSE(fs::exists(SettingsFile()));
         EXPECT_EQ(fs::directory_iterator(folder) == fs::directory_iterator(), !c.fileExists);
     }
+}
+
+// The request socket of the running copy, beside its lock in ~/.local/state.
+fs::path RequestSocket(const fs::path& home)
+{
+    for (const auto& entry : fs::directory_iterator(home / ".local" / "state"))
+        if (fs::exists(entry.path() / "instance.sock"))
+            return entry.path() / "instance.sock";
+    return {};
+}
+
+// A process of another user (nobody) says the one thing a later copy may say; the pipe
+// tells when the running copy has taken the datagram off its socket.
+pid_t RequestAsAnotherUser(const fs::path& socketPath, int done)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    // The socket's folder is closed to others: the way in is opened first, as a
+    // descriptor handed over would be.
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+        _exit(2);
+    static const char request[] = "tokibako:come-back";
+    if (send(fd, request, sizeof request - 1, 0) != ssize_t(sizeof request - 1))
+        _exit(3);
+    // A datagram counts against its sender until the receiver has read it.
+    for (int queued = 1; queued > 0;)
+        if (ioctl(fd, SIOCOUTQ, &queued) != 0)
+            _exit(4);
+        else if (queued > 0)
+            poll(nullptr, 0, 1);
+    _exit(write(done, "x", 1) == 1 ? 0 : 5);
+}
+
+bool Readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+}
+
+// Lets the running copy's events run until the condition holds, for at most 30 s.
+template <typename Condition>
+bool RunEventsUntil(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        platform::DoEvents(10);
+    }
+    return true;
+}
+
+// With no notification area, a later copy may ask the running one to show its hidden
+// windows again; a process of another user may not.
+TEST_F(Guard, OnlyTheSameUsersRequestBringsAHiddenClockBack)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process of another user";
+    platform::seams::SetPrevInstance(std::nullopt);  // the real guard, in the fixture's home
+    auto form = Start();
+    form->Show();
+    form->ToggleVisibility();
+    ASSERT_FALSE(form->Visible());
+    const fs::path socketPath = RequestSocket(home);
+    ASSERT_FALSE(socketPath.empty());
+
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t other = RequestAsAnotherUser(socketPath, done[1]);
+    ASSERT_GT(other, 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return Readable(done[0]); })) << "the request was never read";
+    int status = 0;
+    waitpid(other, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(done[0]);
+    close(done[1]);
+    platform::DoEvents();  // what the request set going runs now
+    EXPECT_FALSE(form->Visible());
+
+    // The same request of this user's own does bring it back.
+    const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    static const char request[] = "tokibako:come-back";
+    ASSERT_EQ(sendto(fd, request, sizeof request - 1, 0, reinterpret_cast<sockaddr*>(&address), sizeof address),
+              ssize_t(sizeof request - 1));
+    close(fd);
+    EXPECT_TRUE(RunEventsUntil([&] { return form->Visible(); }));
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ struct FileCase {
     // making it), and of reading it.
     int besideOpenForWriting = 0, besideRead = 0;
     bool xdgConfigHome = true;  // otherwise the per-user folder is ~/.config
+    bool installed = false;     // the install step left its mark beside the program
 };
 
 const Bytes kFirstRunSaved = Words({0, 0, 0, 0, 0, -1, -1, -1, 0, -1, 0, 0, -1, 0}, 0);
@@ -142,6 +143,13 @@ std::vector<FileCase> FileCases()
         {"UnreadableFileIsLeftAlone", kSaved, State{}, kSaved, kScreen, std::nullopt, std::nullopt, 0, EIO},
         {"UnreadableReadOnlyBesideIsLeftAlone", kSaved, State{}, kSaved, kScreen, std::nullopt, kFirstRunSaved,
          EACCES, EIO},
+        // An installed copy writes nothing beside itself, though it could.
+        {"InstalledCopyReadsBesideAndSavesPerUser", kSaved, kSavedState, kSaved, kScreen, std::nullopt, kSaved, 0, 0,
+         true, true},
+        {"InstalledCopyMakesNoFileBeside", std::nullopt, State{}, std::nullopt, kScreen, std::nullopt,
+         kFirstRunSaved, 0, 0, true, true},
+        {"InstalledCopyPrefersThePerUserFile", kSaved, kOtherState, kSaved, kScreen, kOther, kOther, 0, 0, true,
+         true},
     };
     // A position whose every pixel is off the screen comes back, though a fraction of
     // a twip would overlap it; one that keeps a row or column of pixels on it stays.
@@ -185,6 +193,8 @@ TEST_P(SettingsFiles, StateAfterLoadAndBytesAtExit)
     if (c.userFile)
         WriteFile(userFile, *c.userFile);
     platform::seams::SetFileFaults({{SettingsFile().string(), c.besideOpenForWriting, c.besideRead}});
+    if (c.installed)
+        WriteFile(folder / "installed", {});
 
     auto form = Start();
     const State& s = c.state;
@@ -212,7 +222,7 @@ TEST_P(SettingsFiles, StateAfterLoadAndBytesAtExit)
     }
     // The start makes the file beside the program when there is none and it may, and
     // writes nothing into it; the per-user file is made only when saved.
-    if (!c.file && !c.besideOpenForWriting) {
+    if (!c.file && !c.besideOpenForWriting && !c.installed) {
         ASSERT_TRUE(fs::exists(SettingsFile()));
         EXPECT_EQ(fs::file_size(SettingsFile()), 0u);
     }

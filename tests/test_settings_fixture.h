@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,17 @@ inline Bytes Words(std::initializer_list<int> words, int page = -1)
     return bytes;
 }
 
+// The lines that say the settings were not saved, among what the toolkit prints.
+inline std::vector<std::string> NotSavedLines(const std::string& said)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(said);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(": the settings are not saved: ") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
 class ClockWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,6 +58,9 @@ protected:
         // The per-user settings go to folders of the test's own, never to the real ones.
         home = fs::temp_directory_path() / ("tokibako-home-" + std::to_string(random()));
         fs::create_directories(home);
+        // A home folder as an account has it, whatever the umask: nobody else may write it.
+        fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
         for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
             if (const char* value = std::getenv(name))
                 savedEnvironment.emplace_back(name, value);

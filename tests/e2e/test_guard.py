@@ -1,4 +1,5 @@
 """One copy per user, whatever ends a second one and whatever the environment says."""
+import fcntl
 import os
 import signal
 import subprocess
@@ -8,6 +9,74 @@ sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 
 SAVED = harness.settings_bytes(left=1500, top=1500, date=0, reserved=7, info=-1, page=2)
+NOBODY = 65534
+GIVES_WAY = "tokibako: no single-instance lock, so another copy may start as well: "
+
+
+def log_of(desktop, program):
+    """What the program printed, as the harness keeps it."""
+    index = desktop.programs.index(program)
+    with open(os.path.join(desktop.tmp, "tokibako-%d.log" % index), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def guard_lines(desktop, program):
+    return [line for line in log_of(desktop, program).splitlines() if line.startswith(GIVES_WAY)]
+
+
+def other_user(path):
+    """Hands a file or folder to another user, where this user may (as root can)."""
+    if os.geteuid() == 0:
+        os.chown(path, NOBODY, NOBODY, follow_symlinks=False)
+
+
+def another_users_lock_folder(home):
+    folder = os.path.join(home, ".local", "state", "tokibako")
+    os.makedirs(folder)
+    os.chmod(folder, 0o755)
+    other_user(folder)
+    return "/.local/state/tokibako belongs to another user"
+
+
+def state_links_to_another_users_folder(home):
+    elsewhere = os.path.join(os.path.dirname(home), os.path.basename(home) + "-elsewhere")
+    os.makedirs(elsewhere)
+    other_user(elsewhere)
+    os.makedirs(os.path.join(home, ".local"))
+    os.symlink(elsewhere, os.path.join(home, ".local", "state"))
+    return "/.local/state is a symbolic link"
+
+
+def lock_folder_a_file(home):
+    os.makedirs(os.path.join(home, ".local", "state"))
+    with open(os.path.join(home, ".local", "state", "tokibako"), "w") as f:
+        f.write("not a folder\n")
+    return "/.local/state/tokibako is not a folder"
+
+
+def lock_folder_a_pipe(home):
+    os.makedirs(os.path.join(home, ".local", "state"))
+    os.mkfifo(os.path.join(home, ".local", "state", "tokibako"))
+    return "/.local/state/tokibako is not a folder"
+
+
+def lock_a_folder(home):
+    os.makedirs(os.path.join(home, ".local", "state", "tokibako", "instance.lock"))
+    return "/.local/state/tokibako/instance.lock is a folder"
+
+
+def home_missing(home):
+    os.rmdir(home)
+    return home + " does not exist"
+
+
+def home_not_writable(home):
+    # Root may write anywhere: for root, a home that is not its own stands in.
+    if os.geteuid() == 0:
+        other_user(home)
+        return home + " belongs to another user"
+    os.chmod(home, 0o555)
+    return "/.local: Permission denied"
 
 
 def guard_boxes(desktop, program=None):
@@ -80,6 +149,99 @@ class GuardTest(harness.DesktopTest):
         second.popen.send_signal(signal.SIGTERM)
         second.wait_exit(10)
         self.assert_record_untouched(second)
+
+    def start_with_home(self, name, extra_env=None):
+        """The clock started with a home folder of its own and no runtime folder to fall back on."""
+        home = os.path.join(self.desktop.tmp, name)
+        env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_RUNTIME_DIR": ""}
+        env.update(extra_env or {})
+        return self.desktop.start("tokibako", self.desktop.program_folder(name + "-bin"), extra_env=env)
+
+    def test_a_guard_that_gives_way_says_why_and_the_clock_starts(self):
+        cases = [another_users_lock_folder, state_links_to_another_users_folder, lock_folder_a_file,
+                 lock_folder_a_pipe, lock_a_folder, home_missing, home_not_writable]
+        for n, plant in enumerate(cases):
+            with self.subTest(plant.__name__):
+                home = os.path.join(self.desktop.tmp, "home-%d" % n)
+                os.makedirs(home)
+                os.chmod(home, 0o755)
+                reason = plant(home)
+                program = self.start_with_home("home-%d" % n)
+                program.wait_window(124, 86)
+                lines = harness.wait_until(lambda: guard_lines(self.desktop, program), 10, "the guard's line")
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn(reason, lines[0])
+                self.assertEqual(guard_boxes(self.desktop, program), [])
+                program.stop()
+
+    def test_the_runtime_folder_holds_the_lock_when_the_home_cannot(self):
+        runtime = os.path.join(self.desktop.tmp, "session-runtime")
+        os.mkdir(runtime, 0o700)
+        env = {"XDG_RUNTIME_DIR": runtime}
+        first = self.start_with_home("no-such-home", env)
+        first.wait_window(124, 86)
+        self.assertTrue(os.path.isfile(os.path.join(runtime, "tokibako", "instance.lock")))
+        second = self.start_with_home("no-such-home", env)
+        harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")
+        self.assertEqual(guard_lines(self.desktop, first) + guard_lines(self.desktop, second), [])
+
+    def test_a_lock_file_that_is_not_the_users_own_is_replaced(self):
+        folder = os.path.join(self.desktop.env["HOME"], ".local", "state", "tokibako")
+        lock = os.path.join(folder, "instance.lock")
+        target = os.path.join(self.desktop.tmp, "linked-lock")
+        with open(target, "w") as f:
+            f.write("left alone\n")
+        cases = [("a link", lambda: os.symlink(target, lock))]
+        if os.geteuid() == 0:
+            cases.append(("another user's file, held locked", self.plant_held_lock))
+        for what, plant in cases:
+            with self.subTest(what):
+                os.makedirs(folder, exist_ok=True)
+                if os.path.lexists(lock):
+                    os.remove(lock)
+                # The folder was open to others once; it is closed now, what they left stays.
+                os.chmod(folder, 0o777)
+                plant()
+                first, _ = self.desktop.start_clock()
+                self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700)
+                st = os.lstat(lock)
+                self.assertEqual((oct(st.st_mode), st.st_uid), (oct(0o100600), os.geteuid()))
+                with open(target) as f:
+                    self.assertEqual(f.read(), "left alone\n")
+                second = self.second_copy_with_its_box()
+                second.popen.send_signal(signal.SIGTERM)
+                second.wait_exit(10)
+                self.assert_record_untouched(second)
+                self.assertEqual(guard_lines(self.desktop, first), [])
+                first.stop()
+
+    def plant_held_lock(self):
+        """Another user's instance.lock, which a process of that user holds locked."""
+        lock = os.path.join(self.desktop.env["HOME"], ".local", "state", "tokibako", "instance.lock")
+        fd = os.open(lock, os.O_RDWR | os.O_CREAT | os.O_EXCL, 0o644)
+        os.chown(lock, NOBODY, NOBODY)
+        ready_r, ready_w = os.pipe()
+        stay_r, stay_w = os.pipe()
+        pid = os.fork()
+        if pid == 0:
+            try:
+                os.close(ready_r)
+                os.close(stay_w)
+                os.setgroups([])
+                os.setgid(NOBODY)
+                os.setuid(NOBODY)
+                fcntl.flock(fd, fcntl.LOCK_EX)
+                os.write(ready_w, b"x")
+                os.read(stay_r, 1)  # holds the lock until the test lets go
+            finally:
+                os._exit(0)
+        os.close(fd)
+        os.close(ready_w)
+        os.close(stay_r)
+        self.assertEqual(os.read(ready_r, 1), b"x")
+        os.close(ready_r)
+        self.addCleanup(os.waitpid, pid, 0)
+        self.addCleanup(os.close, stay_w)
 
     def test_ten_copies_started_at_once_give_one_clock_window(self):
         exe = os.path.join(self.desktop.program_folder(), "tokibako")

@@ -3,8 +3,12 @@ server: what a first run ended through the close button leaves in tokib.dat, the
 next start where the window was dragged, the info window hanging on through a
 drag, and the creature walking once it is shown from the menu."""
 import os
+import random
+import shutil
+import signal
 import struct
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
@@ -148,6 +152,39 @@ class SettingsTest(harness.DesktopTest):
 
         self.close_by_button(program, clock)
         self.assertEqual(self.read_settings(program)[20:22], b"\xff\xff")
+
+    def test_a_kill_during_the_first_per_user_save_never_leaves_an_empty_or_torn_file(self):
+        # An installed copy keeps its settings in the user's own folder, made at the first save.
+        folder = self.desktop.program_folder("installed")
+        with open(os.path.join(folder, "installed"), "w") as f:
+            f.write("installed\n")
+        own = os.path.join(self.desktop.env["XDG_CONFIG_HOME"], "tokibako")
+        outcomes = {"no file": 0, "whole": 0}
+        for _ in range(KILLS):
+            shutil.rmtree(own, ignore_errors=True)
+            program, _ = self.desktop.start_clock(folder)
+            # The end of the session asks the clock to end. Its save has begun once the
+            # folder is there (watched closely: the save takes a few milliseconds), and
+            # the kill comes at a random moment of it.
+            program.popen.send_signal(signal.SIGTERM)
+            deadline = time.monotonic() + 30
+            while program.running() and not os.path.isdir(own) and time.monotonic() < deadline:
+                pass
+            time.sleep(random.uniform(0, 0.002))
+            program.popen.kill()
+            program.wait_exit(10)
+            path = os.path.join(own, "tokib.dat")
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), harness.settings_bytes(), "an empty or torn file")
+                outcomes["whole"] += 1
+            else:
+                outcomes["no file"] += 1
+        print("kills during the first save: %s" % outcomes, file=sys.stderr)
+
+
+# Enough kills to land in every part of a save that takes a few milliseconds.
+KILLS = 60
 
 
 if __name__ == "__main__":

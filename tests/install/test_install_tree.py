@@ -6,10 +6,12 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -103,7 +105,7 @@ class InstallTreeTest(unittest.TestCase):
         return os.path.join(self.root, relative)
 
     def test_installs_exactly_the_programs_and_their_desktop_files(self):
-        expected = {"bin/tokibako", "libexec/tokibako/tokibako", "libexec/tokibako/@kei",
+        expected = {"bin/tokibako", "libexec/tokibako/tokibako", "libexec/tokibako/@kei", "libexec/tokibako/installed",
                     "share/applications/jp.tokibako.tokibako.desktop",
                     "share/applications/jp.tokibako.kei.desktop",
                     "share/metainfo/jp.tokibako.tokibako.metainfo.xml",
@@ -230,6 +232,77 @@ class InstallTreeTest(unittest.TestCase):
                                 self.assertEqual(got[3], 0, (x, y))
                             else:
                                 self.assertEqual(got, want, (x, y))
+
+    def test_an_installed_copy_never_writes_beside_itself(self):
+        # The DESTDIR tree, and a tree installed straight into a prefix; each run by this
+        # user and, where this user is root, by an unprivileged one as well.
+        prefix_tree = tempfile.mkdtemp(prefix="tokibako-prefix-")
+        self.addCleanup(shutil.rmtree, prefix_tree, True)
+        subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", os.path.join(prefix_tree, "usr")], check=True,
+                       stdout=subprocess.DEVNULL)
+        trees = [("DESTDIR", self.destdir, self.root), ("prefix", prefix_tree, os.path.join(prefix_tree, "usr"))]
+        users = [os.geteuid()] + ([NOBODY] if os.geteuid() == 0 else [])
+        for tree, top, root in trees:
+            os.chmod(top, 0o755)  # so that another user may run what it holds
+            program_folder = os.path.join(root, "libexec/tokibako")
+            before = sorted(os.listdir(program_folder))
+            for user in users:
+                with self.subTest(tree=tree, user=user):
+                    home = self.home_of(user)
+                    self.assertEqual(run_to_its_end(os.path.join(program_folder, "tokibako"), home, user), 0)
+                    self.assertEqual(sorted(os.listdir(program_folder)), before)
+                    with open(os.path.join(home, ".config", "tokibako", "tokib.dat"), "rb") as f:
+                        self.assertEqual(len(f.read()), 29)
+                    self.assertEqual(os.stat(os.path.join(home, ".config", "tokibako", "tokib.dat")).st_uid, user)
+
+    def test_a_build_tree_copy_stays_portable(self):
+        folder = tempfile.mkdtemp(prefix="tokibako-portable-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        shutil.copy2(os.path.join(BUILD_DIR, "tokibako"), folder)
+        home = self.home_of(os.geteuid())
+        self.assertEqual(run_to_its_end(os.path.join(folder, "tokibako"), home, os.geteuid()), 0)
+        with open(os.path.join(folder, "tokib.dat"), "rb") as f:
+            self.assertEqual(len(f.read()), 29)
+        self.assertFalse(os.path.exists(os.path.join(home, ".config", "tokibako")))
+
+    def home_of(self, user):
+        """A fresh home folder of the user's own."""
+        home = tempfile.mkdtemp(prefix="tokibako-home-")
+        self.addCleanup(shutil.rmtree, home, True)
+        os.chmod(home, 0o755)
+        os.chown(home, user, user)
+        return home
+
+
+NOBODY = 65534
+
+
+def catches_sigterm(pid):
+    """Whether the process has its handler for SIGTERM in place (its start is under way)."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("SigCgt:"):
+                return bool(int(line.split()[1], 16) & (1 << (signal.SIGTERM - 1)))
+    return False
+
+
+def run_to_its_end(exe, home, user):
+    """Runs the clock offscreen as the user and ends it as the end of a session does."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "QT_QPA_PLATFORM": "offscreen",
+           "LANG": "C.UTF-8"}
+    command = [exe]
+    if user != os.geteuid():
+        command = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups"] + command
+    program = subprocess.Popen(command, env=env, cwd=home, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 60
+    while program.poll() is None and not catches_sigterm(program.pid):
+        if time.monotonic() > deadline:
+            program.kill()
+            raise AssertionError("the clock did not start")
+        time.sleep(0.01)
+    program.send_signal(signal.SIGTERM)
+    program.communicate(timeout=60)
+    return program.returncode
 
 
 if __name__ == "__main__":
