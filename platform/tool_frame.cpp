@@ -244,6 +244,8 @@ void ToolFrame::moveEvent(QMoveEvent* e)
         // still believes the button held: take the place it gives us at once.
         m_window.left = m_window.askedLeft = float(at.x() * kTwipsPerPixel);
         m_window.top_ = m_window.askedTop = float(at.y() * kTwipsPerPixel);
+        m_window.stands = at;
+        m_window.unanswered.clear();
     } else {
         m_window.TakePosition(at.x(), at.y(), e->spontaneous());
     }
