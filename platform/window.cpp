@@ -395,7 +395,17 @@ void Window::Impl::SetTopmost(bool on)
     if (top->isVisible() && x11::Available())
         x11::ChangeState(std::uint32_t(top->winId()), x11::State::Above, on);
     if (!on && top->isVisible())
-        top->raise();
+        ComeForward();
+}
+
+// Some window managers (metacity) keep a program from pushing itself in front of the
+// window that has the focus without a fresh click of the user's; they let a tray or a
+// pager do it for the user, with the time of the click that asked for it.
+void Window::Impl::ComeForward()
+{
+    top->raise();
+    if (x11::Available() && x11::LastUserTime() != 0)
+        x11::ActivateForUser(std::uint32_t(top->winId()), x11::LastUserTime());
 }
 
 void Window::Impl::BringToFront()

@@ -45,6 +45,9 @@ struct Window::Impl {
     void SetTopmost(bool on);
     // Brings the window in front of the other normal windows and activates it.
     void BringToFront();
+    // Brings the window in front of the other normal windows as a click on the tray icon
+    // or a pager does.
+    void ComeForward();
     // The window system reports where the window stands (spontaneous: from the window
     // system, not the toolkit's echo of a move of our own).
     void TakePosition(int xPixels, int yPixels, bool spontaneous);

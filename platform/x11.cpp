@@ -339,6 +339,7 @@ bool PutImage(std::uint32_t window, int x, int y, int width, int height,
 
 namespace {
 
+std::uint32_t g_lastUserTime = 0;
 std::optional<std::vector<Reserved>> g_reserved;  // the strips as last read
 
 class WindowWatch : public QAbstractNativeEventFilter {
@@ -347,6 +348,12 @@ public:
         : m_onPlaced(onPlaced), m_root(Root(c)), m_clientList(Atom(c, "_NET_CLIENT_LIST")),
           m_workArea(Atom(c, "_NET_WORKAREA"))
     {
+        constexpr const char* kInput = "XInputExtension";
+        auto cookie = xcb_query_extension(c, std::uint16_t(std::strlen(kInput)), kInput);
+        std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+            xcb_query_extension_reply(c, cookie, nullptr), &std::free);
+        if (reply && reply->present)
+            m_input = reply->major_opcode;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -356,6 +363,16 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const bool synthetic = (event->response_type & 0x80) != 0;
         switch (event->response_type & 0x7f) {
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+            // Press, release and key events share their layout up to the time.
+            g_lastUserTime = reinterpret_cast<const xcb_button_press_event_t*>(event)->time;
+            break;
+        case XCB_GE_GENERIC:
+            TakeInputTime(reinterpret_cast<const std::uint8_t*>(event));
+            break;
         case XCB_CONFIGURE_NOTIFY: {
             // The window manager's own word, in root coordinates. The toolkit drops it when
             // it names the place the window was already reported at, though a move asked
@@ -379,7 +396,21 @@ public:
     }
 
 private:
+    // The toolkit takes the mouse and the keys through the X input extension, whose device
+    // events are generic ones: the extension's opcode at byte 1, the event type at byte 8
+    // and the server time at byte 12.
+    void TakeInputTime(const std::uint8_t* event)
+    {
+        constexpr std::uint16_t kKeyPress = 2, kKeyRelease = 3, kButtonPress = 4, kButtonRelease = 5;
+        if (!m_input || event[1] != m_input)
+            return;
+        const auto type = std::uint16_t(event[8] | event[9] << 8);
+        if (type == kKeyPress || type == kKeyRelease || type == kButtonPress || type == kButtonRelease)
+            std::memcpy(&g_lastUserTime, event + 12, sizeof g_lastUserTime);
+    }
+
     void (*m_onPlaced)(std::uint32_t, int, int);
+    std::uint8_t m_input = 0;  // the input extension's major opcode; 0 without it
     xcb_window_t m_root;
     xcb_atom_t m_clientList, m_workArea;
 };
@@ -396,6 +427,11 @@ void WatchWindows(void (*onPlaced)(std::uint32_t window, int x, int y))
     qGuiApp->installNativeEventFilter(watch);
 }
 
+std::uint32_t LastUserTime()
+{
+    return g_lastUserTime;
+}
+
 std::optional<Area> Placement(std::uint32_t window)
 {
     xcb_connection_t* c = g_serverLost ? nullptr : Connection();
@@ -410,6 +446,28 @@ std::optional<Area> Placement(std::uint32_t window)
     if (!origin || !geometry)
         return std::nullopt;
     return Area{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
+bool ActivateForUser(std::uint32_t window, std::uint32_t time)
+{
+    xcb_connection_t* c = g_serverLost ? nullptr : Connection();
+    const xcb_atom_t active = c ? Atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
+    if (!c || !Supported(c, active))
+        return false;
+    constexpr std::uint32_t kFromPager = 2;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = active;
+    event.data.data32[0] = kFromPager;
+    event.data.data32[1] = time;
+    event.data.data32[2] = 0;  // the window the request comes from: none of the program's
+    xcb_send_event(c, 0, Root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    return true;
 }
 
 namespace {

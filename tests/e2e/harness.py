@@ -401,6 +401,27 @@ def start_desktop(test, wm):
     return desktop
 
 
+def start_trayer(test, desktop):
+    """trayer, a notification area of its own along the foot of the screen, for a window
+    manager that has none; stopped when the test ends."""
+    tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request"],
+                            env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    test.addCleanup(lambda: (tray.kill(), tray.wait()))
+    return tray
+
+
+def embedded_icon(desktop, program):
+    """The program's icon in whatever notification area holds it: a small window of the
+    program's, shown, that the window manager does not manage; None until there is one."""
+    managed = set(desktop.client_list())
+    for window in program.windows():
+        if window not in managed:
+            _, _, width, height = desktop.geometry(window)
+            if width <= 64 and height <= 64:
+                return window
+    return None
+
+
 def work_area(desktop):
     """x, y, width and height of the first workspace's work area, or the whole screen
     while the window manager names none."""

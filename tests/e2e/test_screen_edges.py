@@ -3,8 +3,10 @@ the window manager's rules: dragged against the foot of the screen, under a wind
 manager that keeps windows inside the work area (icewm) and one that lets them leave
 it (openbox), the info window never covers the clock window and hangs above it while
 there is no room under it; however the program ends, the position it saves is where
-the window stands; and at the start the info window hangs from where the window
-manager has put the clock window."""
+the window stands; at the start the info window hangs from where the window manager
+has put the clock window; and one click on the tray icon brings both in front of the
+window that has the focus, under a window manager that keeps programs from pushing
+themselves forward (metacity)."""
 import os
 import re
 import signal
@@ -16,7 +18,7 @@ import threading
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 import test_menu  # noqa: E402
-from test_tray import tray_icon  # noqa: E402
+from test_tray import click_on, tray_icon  # noqa: E402
 
 FRAME = 3
 CLOCK_SIZE = (124, 86)
@@ -229,6 +231,36 @@ class ScreenEdgesTest(harness.DesktopTest):
 
     def test_at_the_start_under_xfwm4_the_info_window_hangs_from_the_clock(self):
         self.check_the_info_window_hangs_from_where_the_clock_was_put("xfwm4")
+
+    # ---- the tray icon's click -------------------------------------------------
+    def test_under_metacity_a_click_on_the_tray_icon_brings_both_windows_over_the_focused_one(self):
+        self.desktop = harness.start_desktop(self, "metacity")
+        harness.start_trayer(self, self.desktop)
+        self.start()
+        icon = harness.wait_until(lambda: harness.embedded_icon(self.desktop, self.program), 20,
+                                  "the icon in trayer")
+        editor = subprocess.Popen(["xedit", "-geometry", "400x300+150+100"], env=self.desktop.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (editor.kill(), editor.wait()))
+        cover = int(harness.wait_until(
+            lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", "Xedit").split(),
+            10, "xedit")[0])
+        self.desktop.xdotool("windowactivate", "--sync", cover)
+
+        def stacking():
+            out = self.desktop.run_tool("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+            return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+        def over_the_cover(window):
+            order = stacking()
+            return order.index(window) > order.index(cover)
+
+        harness.wait_until(lambda: not over_the_cover(self.clock) and not over_the_cover(self.info), 10,
+                           "xedit, focused, over both windows")
+        click_on(self.desktop, icon)
+        harness.wait_until(lambda: over_the_cover(self.clock) and over_the_cover(self.info), 10,
+                           "both windows over xedit")
+        self.assertTrue(self.program.running())
 
 
 if __name__ == "__main__":
