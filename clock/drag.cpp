@@ -1,4 +1,4 @@
-// Dragging the clock window by its face; the info window hangs on under it.
+// Dragging the clock window by its face; the info window hangs on under it (or above).
 #include "clock/form1.h"
 #include "info/form2.h"
 
@@ -19,15 +19,16 @@ void Form1::DragWindow(float x, float y)
         return;
     Move((x - dragAnchorX) + Left(), (y - dragAnchorY) + Top());
     // Hidden or not yet shown, the info window follows, so that it appears in place.
-    form2().Move(Left(), Top() + Height());
+    form2().HangFromClock();
 }
 
-// The window manager moved the clock window (to keep it in the work area, say): the
-// info window goes on hanging under where it now stands.
+// The clock window stands somewhere new: where the window manager has put it at the
+// start, where it keeps it inside the work area during a drag, or on its way through a
+// drag. The info window goes on hanging from where it really stands.
 void Form1::OnMovedByDesktop()
 {
     if (Form2Loaded())
-        form2().Move(Left(), Top() + Height());
+        form2().HangFromClock();
 }
 
 }  // namespace tokibako

@@ -167,6 +167,9 @@ void Form1::LoadSettings()
 
 void Form1::SaveSettings()
 {
+    // The window manager may have kept the window from its last move, or moved it, with
+    // word of it still on the way: the position saved is where the window stands.
+    Locate();
     settings.windowLeft = StoredPosition(Left());
     settings.windowTop = StoredPosition(Top());
     settings.onTop = Truth(menuTop.Checked());

@@ -5,6 +5,7 @@
 #include "clock/form1.h"
 #include "info/icon.h"
 #include "platform/datetime.h"
+#include "platform/screens.h"
 #include "platform/types.h"
 
 namespace tokibako {
@@ -15,7 +16,7 @@ platform::WindowDesign InfoDesign()
     platform::WindowDesign d;
     d.clientWidth = 1770;  // the clock window's client width
     d.clientHeight = 1365;
-    d.left = 45;  // until the window is placed under the clock window
+    d.left = 45;  // until the window is placed by the clock window
     d.top = 45;
     d.everyWorkspace = true;  // it hangs under the clock window, wherever that is
     return d;
@@ -47,7 +48,7 @@ Form2::Form2(Form1& clock)
 
 void Form2::Form_Load()
 {
-    PlaceUnderClock();
+    HangFromClock();
     ShowPage();
     Timer1.SetEnabled(true);
 }
@@ -62,11 +63,24 @@ void Form2::Timer1_Timer()
     ShowPage();
 }
 
-// Left edges equal, the top on the clock window's bottom edge.
-void Form2::PlaceUnderClock()
+// Left edges equal, the top on the clock window's bottom edge. Where the work area has no
+// room for the info window under the clock window, it hangs above it instead, its bottom
+// on the clock's top edge, as a menu opens upwards at the foot of the screen, and goes
+// back under as soon as there is room: on a desktop that lets windows leave the screen
+// it would otherwise go off the screen, and one that keeps windows on it would push it
+// over the clock. It keeps clear of the clock window wherever that may stand until the
+// window manager has answered its last move.
+void Form2::HangFromClock()
 {
-    const float top = m_clock.Top() + m_clock.Height();
-    Move(m_clock.Left(), top);
+    const platform::ScreenArea clock = m_clock.Footprint();
+    const float under = clock.top + clock.height;
+    const float above = clock.top - Height();
+    const platform::ScreenArea work = platform::WorkArea(clock);
+    const platform::ScreenArea atUnder = platform::Occupied(m_clock.Left(), under, Width(), Height());
+    const platform::ScreenArea atAbove = platform::Occupied(m_clock.Left(), above, Width(), Height());
+    const bool roomUnder = atUnder.top + atUnder.height <= work.top + work.height;
+    const bool roomAbove = atAbove.top >= work.top;
+    Move(m_clock.Left(), roomUnder || !roomAbove ? under : above);
 }
 
 void Form2::ShowPage()

@@ -41,6 +41,8 @@ public:
 
     // Clears the window and draws the header, the current page and the page counter.
     void ShowPage();
+    // Puts the window under the clock window, or above it at the foot of the work area.
+    void HangFromClock();
 
     // Public operations: the month sheet of the calendar page and its mark of today.
     void Calender(std::int16_t& yr, std::int16_t& mo);
@@ -53,7 +55,6 @@ public:
     platform::Timer Timer1;
 
 private:
-    void PlaceUnderClock();
     void DrawHeader();
     void DrawPageCounter();
 

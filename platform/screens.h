@@ -15,4 +15,9 @@ std::vector<ScreenArea> Screens();
 // its position rounded to whole pixels as a move rounds it, in twips.
 ScreenArea Occupied(float left, float top, float width, float height);
 
+// The work area of the screen that holds the given area (the screen it covers the most
+// of, or the nearest): the screen less the strips that panels and docks keep for
+// themselves, as the window manager names it, or else as the docks reserve them.
+ScreenArea WorkArea(const ScreenArea& around);
+
 }  // namespace platform

@@ -31,6 +31,7 @@ struct State {
     bool minimizeAllCaptured = false;
     int minimizeAllCount = 0;
     std::optional<std::vector<ScreenRect>> screens;
+    std::optional<std::vector<ScreenRect>> workAreas;
     bool callOrderRecorded = false;
     std::vector<std::string> callOrder;
 };
@@ -71,6 +72,7 @@ std::vector<std::string>& ProgramStarts() { return state().programStarts; }
 void CaptureMinimizeAll(bool on) { state().minimizeAllCaptured = on; state().minimizeAllCount = 0; }
 int MinimizeAllCount() { return state().minimizeAllCount; }
 void SetScreens(std::optional<std::vector<ScreenRect>> screens) { state().screens = std::move(screens); }
+void SetWorkAreas(std::optional<std::vector<ScreenRect>> areas) { state().workAreas = std::move(areas); }
 void RecordCallOrder(bool on) { state().callOrderRecorded = on; state().callOrder.clear(); }
 std::vector<std::string>& CallOrder() { return state().callOrder; }
 
@@ -104,6 +106,7 @@ void LogCall(const std::string& call)
         state().callOrder.push_back(call);
 }
 const std::optional<std::vector<ScreenRect>>& Screens() { return state().screens; }
+const std::optional<std::vector<ScreenRect>>& WorkAreas() { return state().workAreas; }
 }  // namespace detail
 
 }  // namespace platform::seams

@@ -137,6 +137,9 @@ struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 void SetScreens(std::optional<std::vector<ScreenRect>> screens);
+// The work areas of those screens, one for each in the same order; without them each
+// screen is wholly free.
+void SetWorkAreas(std::optional<std::vector<ScreenRect>> areas);
 
 // The mouse at a point of a window's client area (twips), delivered through the toolkit
 // as the pointer's would be: a press goes to the control under it, which then gets the
@@ -208,6 +211,7 @@ bool MinimizeAllCaptured();
 void CountMinimizeAll();
 void LogCall(const std::string& call);
 const std::optional<std::vector<ScreenRect>>& Screens();
+const std::optional<std::vector<ScreenRect>>& WorkAreas();
 bool DesktopMovesRecorded();
 const FileFault* FileFaultOf(const std::string& path);
 bool RepaintsRecorded();

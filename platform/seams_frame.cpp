@@ -42,11 +42,12 @@ std::optional<ToolFrameParts> ToolFrameOf(platform::Window& window)
     parts.closeBox = FromQt(l.closeBox);
     parts.client = FromQt(l.client);
     parts.active = frame->ShownActive();
-    const QPalette pal = frame->palette();
-    parts.activeBack = FromQt(pal.color(QPalette::Highlight));
-    parts.activeText = FromQt(pal.color(QPalette::HighlightedText));
-    parts.inactiveBack = FromQt(pal.color(QPalette::Dark));
-    parts.inactiveText = FromQt(pal.color(QPalette::Window));
+    const CaptionColours active = CaptionColoursOf(frame->palette(), true);
+    const CaptionColours inactive = CaptionColoursOf(frame->palette(), false);
+    parts.activeBack = FromQt(active.back);
+    parts.activeText = FromQt(active.text);
+    parts.inactiveBack = FromQt(inactive.back);
+    parts.inactiveText = FromQt(inactive.text);
     return parts;
 }
 

@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/fonts.h"
 #include "platform/seams.h"
 #include "platform/types.h"
@@ -30,7 +33,46 @@ void Ring(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bott
     p.drawLine(r.right(), r.top(), r.right(), r.bottom());
 }
 
+// How bright a colour looks, from 0 for black to 1 for white (the sRGB relative luminance).
+double Luminance(const QColor& c)
+{
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black and white).
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 }  // namespace
+
+// The palette has no caption roles: the selection's pair stands for the active caption,
+// and the 3D shadow for the inactive one's ground. The window's own ground colour, the
+// light text of a classic inactive caption, is too faint on that shadow in most palettes
+// (2.3:1 in the default one): the inactive text is the first of the palette's light and
+// dark text colours that reads on the shadow at 4.5:1, or else the one that reads best.
+CaptionColours CaptionColoursOf(const QPalette& palette, bool active)
+{
+    if (active)
+        return {palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)};
+    constexpr double kReadable = 4.5;
+    const QColor back = palette.color(QPalette::Dark);
+    QColor best;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Light, QPalette::WindowText, QPalette::ButtonText}) {
+        const QColor text = palette.color(role);
+        if (Contrast(text, back) >= kReadable)
+            return {back, text};
+        if (!best.isValid() || Contrast(text, back) > Contrast(best, back))
+            best = text;
+    }
+    return {back, best};
+}
 
 ToolFrameLayout ToolFrameLayout::ForClient(QSize client)
 {
@@ -74,14 +116,11 @@ void ToolFrame::DrawBorder(QPainter& p) const
 
 void ToolFrame::DrawCaption(QPainter& p) const
 {
-    // The palette has no caption roles: the selection's pair stands for the active
-    // caption, and the 3D shadow with text in the window's ground for the inactive one.
-    const QPalette& pal = palette();
-    const bool active = ShownActive();
-    p.fillRect(m_layout.caption, pal.color(active ? QPalette::Highlight : QPalette::Dark));
+    const CaptionColours colours = CaptionColoursOf(palette(), ShownActive());
+    p.fillRect(m_layout.caption, colours.back);
     const fonts::Resolved& f = CaptionFont();
     p.setFont(f.font);
-    p.setPen(pal.color(active ? QPalette::HighlightedText : QPalette::Window));
+    p.setPen(colours.text);
     p.setClipRect(m_layout.text);
     const int top = m_layout.text.top() + (m_layout.text.height() - f.lineHeight + 1) / 2;
     p.drawText(QPoint(m_layout.text.left(), top + f.ascent), windowTitle());
@@ -205,6 +244,8 @@ void ToolFrame::moveEvent(QMoveEvent* e)
         // still believes the button held: take the place it gives us at once.
         m_window.left = m_window.askedLeft = float(at.x() * kTwipsPerPixel);
         m_window.top_ = m_window.askedTop = float(at.y() * kTwipsPerPixel);
+        m_window.stands = at;
+        m_window.unanswered.clear();
     } else {
         m_window.TakePosition(at.x(), at.y(), e->spontaneous());
     }

@@ -3,6 +3,8 @@
 // window this narrow a title bar full of their own buttons and no room for the caption, so
 // the window asks them for no decorations and carries its own.
 #pragma once
+#include <QColor>
+#include <QPalette>
 #include <QRect>
 #include <QWidget>
 
@@ -25,6 +27,12 @@ struct ToolFrameLayout {
 
     static ToolFrameLayout ForClient(QSize client);
 };
+
+// The caption bar's ground and text colours, taken from the desktop palette.
+struct CaptionColours {
+    QColor back, text;
+};
+CaptionColours CaptionColoursOf(const QPalette& palette, bool active);
 
 class ToolFrame : public QWidget {
 public:

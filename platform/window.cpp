@@ -9,10 +9,12 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,14 @@ std::vector<Window*>& Registry()
 {
     static std::vector<Window*> windows;
     return windows;
+}
+
+// The window manager's word of where it has put one of our windows.
+void TakeDesktopPlacement(std::uint32_t xWindow, int x, int y)
+{
+    for (Window* window : Registry())
+        if (window && window->impl().top->internalWinId() == WId(xWindow))
+            window->impl().TakePosition(x, y, true);
 }
 
 // The desktop palette's button face, the back colour of every window.
@@ -344,6 +354,7 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
     : owner(window), design(d), frame(d.titleBar ? 0 : 3), left(d.left), top_(d.top),
       askedLeft(d.left), askedTop(d.top)
 {
+    x11::WatchWindows(TakeDesktopPlacement);
     const int cw = Px(d.clientWidth), ch = Px(d.clientHeight);
     surface = std::make_unique<Surface>(cw, ch, ButtonFace());
     if (d.titleBar) {
@@ -366,7 +377,13 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
         askedLeft = left;
         askedTop = top_;
     }
-    top->move(Px(left), Px(top_));
+    stands = QPoint(Px(left), Px(top_));
+    top->move(stands);
+}
+
+bool Window::Impl::MovesAnswered() const
+{
+    return top->isVisible() && x11::Available();
 }
 
 int Window::Impl::OuterWidthPixels() const { return top->width(); }
@@ -377,16 +394,25 @@ int Window::Impl::OuterHeightPixels() const { return top->height(); }
 // stands, so that the info window hangs from there and a drag, whose mouse positions are
 // relative to the real window, keeps the grabbed point under the pointer. Where the
 // window stands on the pixel last asked for, they read as set, fraction of a pixel and
-// all. An answer to an earlier move is where the window stood at that point of the
-// event stream; the answer to the last one restores its twips.
+// all. The window manager answers each move in turn, so an answer that names a place we
+// sent the window to only tells how far it has got: Left and Top stay where it is going.
 void Window::Impl::TakePosition(int xPixels, int yPixels, bool spontaneous)
 {
     if (!spontaneous)
         return;  // the toolkit's echo of our own move: no news of where the window is
-    const float oldLeft = left, oldTop = top_;
-    left = xPixels == Px(askedLeft) ? askedLeft : float(xPixels * kTwipsPerPixel);
-    top_ = yPixels == Px(askedTop) ? askedTop : float(yPixels * kTwipsPerPixel);
-    if (Px(left) != Px(oldLeft) || Px(top_) != Px(oldTop))
+    const QPoint at(xPixels, yPixels);
+    const QPoint before = stands, beforeAsked(Px(left), Px(top_));
+    stands = at;
+    const auto echo = std::find(unanswered.begin(), unanswered.end(), at);
+    if (echo != unanswered.end()) {
+        unanswered.erase(unanswered.begin(), echo + 1);
+    } else {
+        // A place of the window manager's own choosing: whatever we sent before is spent.
+        unanswered.clear();
+        left = xPixels == Px(askedLeft) ? askedLeft : float(xPixels * kTwipsPerPixel);
+        top_ = yPixels == Px(askedTop) ? askedTop : float(yPixels * kTwipsPerPixel);
+    }
+    if (stands != before || QPoint(Px(left), Px(top_)) != beforeAsked)
         owner.OnMovedByDesktop();
 }
 
@@ -408,7 +434,17 @@ void Window::Impl::SetTopmost(bool on)
     if (top->isVisible() && x11::Available())
         x11::ChangeState(std::uint32_t(top->winId()), x11::State::Above, on);
     if (!on && top->isVisible())
-        top->raise();
+        ComeForward();
+}
+
+// Some window managers (metacity) keep a program from pushing itself in front of the
+// window that has the focus without a fresh click of the user's; they let a tray or a
+// pager do it for the user, with the time of the click that asked for it.
+void Window::Impl::ComeForward()
+{
+    top->raise();
+    if (x11::Available() && x11::LastUserTime() != 0)
+        x11::ActivateForUser(std::uint32_t(top->winId()), x11::LastUserTime());
 }
 
 void Window::Impl::BringToFront()
@@ -439,11 +475,44 @@ float Window::Height() const { return float(m_impl->OuterHeightPixels() * kTwips
 float Window::ScaleWidth() const { return m_impl->surface->ScaleWidth(); }
 float Window::ScaleHeight() const { return m_impl->surface->ScaleHeight(); }
 
+ScreenArea Window::Footprint() const
+{
+    const Impl& w = *m_impl;
+    const float width = Width(), height = Height();
+    if (w.stands == QPoint(Px(w.left), Px(w.top_)))
+        return {w.left, w.top_, width, height};
+    const float x = float(w.stands.x() * kTwipsPerPixel), y = float(w.stands.y() * kTwipsPerPixel);
+    const float left = std::min(w.left, x), top = std::min(w.top_, y);
+    return {left, top, std::max(w.left, x) + width - left, std::max(w.top_, y) + height - top};
+}
+
 void Window::Move(float left, float top)
 {
-    m_impl->left = m_impl->askedLeft = left;
-    m_impl->top_ = m_impl->askedTop = top;
-    m_impl->top->move(Px(left), Px(top));
+    Impl& w = *m_impl;
+    w.left = w.askedLeft = left;
+    w.top_ = w.askedTop = top;
+    const QPoint to(Px(left), Px(top));
+    if (!w.MovesAnswered()) {
+        w.stands = to;
+    } else if (to != w.top->pos()) {
+        // A window manager that never answers must not make the list grow without end.
+        constexpr std::size_t kKept = 64;
+        if (w.unanswered.size() == kKept)
+            w.unanswered.erase(w.unanswered.begin());
+        w.unanswered.push_back(to);
+    }
+    w.top->move(to);
+}
+
+void Window::Locate()
+{
+    Impl& w = *m_impl;
+    if (!w.MovesAnswered() || x11::ServerLost())
+        return;
+    if (const std::optional<x11::Area> at = x11::Placement(std::uint32_t(w.top->winId()))) {
+        w.unanswered.clear();
+        w.TakePosition(at->x, at->y, true);
+    }
 }
 
 void Window::SetHeight(float outerHeight)
@@ -479,7 +548,9 @@ void Window::SetVisible(bool visible)
         if (w.design.titleBar)
             x11::SetOwnFrameMoveAndClose(std::uint32_t(w.top->winId()));
     }
-    w.top->move(Px(w.left), Px(w.top_));
+    w.stands = QPoint(Px(w.left), Px(w.top_));
+    w.unanswered.clear();
+    w.top->move(w.stands);
     w.top->show();
     // The band is asked for once the window is mapped: a window manager may take an
     // initial always-on-top state as one the window can never leave again (icewm does).

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/screens.h"
 #include "platform/surface.h"
 #include "platform/types.h"
 
@@ -37,6 +38,13 @@ public:
     float ScaleHeight() const;  // client
     void Move(float left, float top);
     void SetHeight(float outerHeight);
+    // Where the window may stand until the window manager has answered its last moves:
+    // the box around where it last stood and where it was sent, in twips. With every move
+    // answered, Left, Top, Width and Height.
+    ScreenArea Footprint() const;
+    // Asks the window system where the window stands now, ahead of any news of it still
+    // on its way; Left and Top then read that.
+    void Locate();
 
     bool Visible() const;
     void SetVisible(bool visible);
@@ -59,7 +67,8 @@ public:
     virtual void OnMouseMove(int button, int shift, float x, float y);
     virtual void OnMouseUp(int button, int shift, float x, float y);
     virtual void OnDblClick();
-    // The window system moved the window to a pixel other than the one last asked for.
+    // The window system tells of the window standing somewhere new: on its way to where
+    // the program sent it, or where the window manager put it of its own accord.
     virtual void OnMovedByDesktop();
     // The desktop or a signal asks the program to end.
     virtual void OnEndRequested();

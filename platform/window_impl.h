@@ -1,15 +1,15 @@
 // Internal: the toolkit's side of a window.
 #pragma once
+#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/window.h"
 
 namespace platform {
-
-
 
 // Marks a timer tick: what it draws goes to the screen as it ends.
 struct TickScope {
@@ -28,6 +28,8 @@ struct Window::Impl {
     std::unique_ptr<Surface> surface;
     float left, top_;  // twips, as last set (the pixel position may round them)
     float askedLeft, askedTop;  // twips of the last move the program asked for
+    QPoint stands;  // pixels: where the window system last said the window stands
+    std::vector<QPoint> unanswered;  // pixels of moves on their way to the window manager, oldest first
     bool topmost = false;
     std::uint32_t handle = 0;
 
@@ -35,13 +37,19 @@ struct Window::Impl {
     QWidget* widget() const { return top.get(); }
     int OuterWidthPixels() const;
     int OuterHeightPixels() const;
+    // Whether a window manager answers the window's moves: a window on the screen of an X
+    // server. Elsewhere a move takes effect as it is asked.
+    bool MovesAnswered() const;
     // Puts the window into or out of the always-on-top band without moving or showing it;
     // a hidden window takes the band with it when it is shown.
     void SetTopmost(bool on);
     // Brings the window in front of the other normal windows and activates it.
     void BringToFront();
-    // The toolkit reports where the window stands (spontaneous: from the window system,
-    // not the echo of a move of our own).
+    // Brings the window in front of the other normal windows as a click on the tray icon
+    // or a pager does.
+    void ComeForward();
+    // The window system reports where the window stands (spontaneous: from the window
+    // system, not the toolkit's echo of a move of our own).
     void TakePosition(int xPixels, int yPixels, bool spontaneous);
     // The same from a mouse event's positions in the client area and on the screen.
     void TakePositionUnderPointer(QPointF local, QPointF global);

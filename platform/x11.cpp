@@ -1,5 +1,7 @@
 #include "platform/x11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
@@ -333,6 +335,210 @@ bool PutImage(std::uint32_t window, int x, int y, int width, int height,
                       std::int16_t(x), std::int16_t(y + top), 0, 24, std::uint32_t(rowBytes * std::size_t(count)), data);
     }
     return true;
+}
+
+namespace {
+
+std::uint32_t g_lastUserTime = 0;
+std::optional<std::vector<Reserved>> g_reserved;  // the strips as last read
+
+class WindowWatch : public QAbstractNativeEventFilter {
+public:
+    WindowWatch(xcb_connection_t* c, void (*onPlaced)(std::uint32_t, int, int))
+        : m_onPlaced(onPlaced), m_root(Root(c)), m_clientList(Atom(c, "_NET_CLIENT_LIST")),
+          m_workArea(Atom(c, "_NET_WORKAREA"))
+    {
+        constexpr const char* kInput = "XInputExtension";
+        auto cookie = xcb_query_extension(c, std::uint16_t(std::strlen(kInput)), kInput);
+        std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+            xcb_query_extension_reply(c, cookie, nullptr), &std::free);
+        if (reply && reply->present)
+            m_input = reply->major_opcode;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const bool synthetic = (event->response_type & 0x80) != 0;
+        switch (event->response_type & 0x7f) {
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+            // Press, release and key events share their layout up to the time.
+            g_lastUserTime = reinterpret_cast<const xcb_button_press_event_t*>(event)->time;
+            break;
+        case XCB_GE_GENERIC:
+            TakeInputTime(reinterpret_cast<const std::uint8_t*>(event));
+            break;
+        case XCB_CONFIGURE_NOTIFY: {
+            // The window manager's own word, in root coordinates. The toolkit drops it when
+            // it names the place the window was already reported at, though a move asked
+            // for since was refused: the window then stands elsewhere than the toolkit says.
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (synthetic && configure->event == configure->window)
+                m_onPlaced(configure->window, configure->x, configure->y);
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            // A panel came or went, or the window manager has new work areas.
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (property->window == m_root && (property->atom == m_clientList || property->atom == m_workArea))
+                g_reserved.reset();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The toolkit takes the mouse and the keys through the X input extension, whose device
+    // events are generic ones: the extension's opcode at byte 1, the event type at byte 8
+    // and the server time at byte 12.
+    void TakeInputTime(const std::uint8_t* event)
+    {
+        constexpr std::uint16_t kKeyPress = 2, kKeyRelease = 3, kButtonPress = 4, kButtonRelease = 5;
+        if (!m_input || event[1] != m_input)
+            return;
+        const auto type = std::uint16_t(event[8] | event[9] << 8);
+        if (type == kKeyPress || type == kKeyRelease || type == kButtonPress || type == kButtonRelease)
+            std::memcpy(&g_lastUserTime, event + 12, sizeof g_lastUserTime);
+    }
+
+    void (*m_onPlaced)(std::uint32_t, int, int);
+    std::uint8_t m_input = 0;  // the input extension's major opcode; 0 without it
+    xcb_window_t m_root;
+    xcb_atom_t m_clientList, m_workArea;
+};
+
+}  // namespace
+
+void WatchWindows(void (*onPlaced)(std::uint32_t window, int x, int y))
+{
+    static WindowWatch* watch = nullptr;
+    xcb_connection_t* c = Connection();
+    if (watch || !c)
+        return;
+    watch = new WindowWatch(c, onPlaced);
+    qGuiApp->installNativeEventFilter(watch);
+}
+
+std::uint32_t LastUserTime()
+{
+    return g_lastUserTime;
+}
+
+std::optional<Area> Placement(std::uint32_t window)
+{
+    xcb_connection_t* c = g_serverLost ? nullptr : Connection();
+    if (!c)
+        return std::nullopt;
+    auto originCookie = xcb_translate_coordinates(c, window, Root(c), 0, 0);
+    auto geometryCookie = xcb_get_geometry(c, window);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(c, originCookie, nullptr), &std::free);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c, geometryCookie, nullptr), &std::free);
+    if (!origin || !geometry)
+        return std::nullopt;
+    return Area{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
+bool ActivateForUser(std::uint32_t window, std::uint32_t time)
+{
+    xcb_connection_t* c = g_serverLost ? nullptr : Connection();
+    const xcb_atom_t active = c ? Atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
+    if (!c || !Supported(c, active))
+        return false;
+    constexpr std::uint32_t kFromPager = 2;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = active;
+    event.data.data32[0] = kFromPager;
+    event.data.data32[1] = time;
+    event.data.data32[2] = 0;  // the window the request comes from: none of the program's
+    xcb_send_event(c, 0, Root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    return true;
+}
+
+namespace {
+
+// The strips one window reserves: _NET_WM_STRUT_PARTIAL gives each strip's extent along its
+// edge, the older _NET_WM_STRUT only its depth, the whole edge long.
+void AddStrips(const PropertyReply& partial, const PropertyReply& plain, int rootWidth, int rootHeight,
+               std::vector<Reserved>& strips)
+{
+    std::uint32_t v[12] = {0, 0, 0, 0, 0, std::uint32_t(rootHeight - 1), 0, std::uint32_t(rootHeight - 1),
+                           0, std::uint32_t(rootWidth - 1), 0, std::uint32_t(rootWidth - 1)};
+    const PropertyReply& reply = partial && partial->format == 32 &&
+                                            xcb_get_property_value_length(partial.get()) >= 48 ? partial : plain;
+    if (!reply || reply->format != 32)
+        return;
+    const int count = std::min(reply.get() == partial.get() ? 12 : 4, xcb_get_property_value_length(reply.get()) / 4);
+    if (count < 4)
+        return;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    std::copy(values, values + count, v);
+    using Edge = Reserved::Edge;
+    auto span = [](std::uint32_t from, std::uint32_t to) { return to >= from ? int(to - from) + 1 : 0; };
+    if (v[0] > 0)
+        strips.push_back({Edge::Left, {0, int(v[4]), int(v[0]), span(v[4], v[5])}});
+    if (v[1] > 0)
+        strips.push_back({Edge::Right, {rootWidth - int(v[1]), int(v[6]), int(v[1]), span(v[6], v[7])}});
+    if (v[2] > 0)
+        strips.push_back({Edge::Top, {int(v[8]), 0, span(v[8], v[9]), int(v[2])}});
+    if (v[3] > 0)
+        strips.push_back({Edge::Bottom, {int(v[10]), rootHeight - int(v[3]), span(v[10], v[11]), int(v[3])}});
+}
+
+}  // namespace
+
+std::vector<Reserved> ReservedStrips()
+{
+    if (g_reserved)
+        return *g_reserved;
+    xcb_connection_t* c = g_serverLost ? nullptr : Connection();
+    if (!c)
+        return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    auto listCookie = xcb_get_property(c, 0, screen->root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096);
+    PropertyReply list(xcb_get_property_reply(c, listCookie, nullptr), &std::free);
+    std::vector<xcb_window_t> windows;
+    if (list && list->format == 32 && xcb_get_property_value_length(list.get()) > 0) {
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+        windows.assign(ids, ids + xcb_get_property_value_length(list.get()) / 4);
+    } else {
+        // No window manager lists its windows: the docks are among the root's children.
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr), &std::free);
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+        }
+    }
+    const xcb_atom_t partialAtom = Atom(c, "_NET_WM_STRUT_PARTIAL"), plainAtom = Atom(c, "_NET_WM_STRUT");
+    // Every question goes out before the first answer is read.
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+    for (xcb_window_t w : windows)
+        cookies.emplace_back(xcb_get_property(c, 0, w, partialAtom, XCB_ATOM_CARDINAL, 0, 12),
+                             xcb_get_property(c, 0, w, plainAtom, XCB_ATOM_CARDINAL, 0, 4));
+    std::vector<Reserved> strips;
+    for (const auto& [partialCookie, plainCookie] : cookies) {
+        const PropertyReply partial(xcb_get_property_reply(c, partialCookie, nullptr), &std::free);
+        const PropertyReply plain(xcb_get_property_reply(c, plainCookie, nullptr), &std::free);
+        AddStrips(partial, plain, screen->width_in_pixels, screen->height_in_pixels, strips);
+    }
+    g_reserved = strips;
+    return strips;
 }
 
 }  // namespace platform::x11

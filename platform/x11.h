@@ -1,6 +1,7 @@
 // Internal: the few X11 and EWMH requests that the toolkit does not make for us.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform::x11 {
@@ -44,5 +45,35 @@ void MarkServerLost();
 // the image's (another depth or colour order, or an X server of the other byte order).
 bool PutImage(std::uint32_t window, int x, int y, int width, int height,
               const std::uint8_t* pixels, int stride);
+
+// A rectangle in pixels of the root window.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Starts watching the events of the program's windows, once: from then on the window
+// manager's word of where it has put a window of ours (the synthetic ConfigureNotify that
+// answers a move, or tells of a move of its own) reaches onPlaced on the window thread,
+// in root coordinates, and the time of the user's clicks and keys is kept.
+void WatchWindows(void (*onPlaced)(std::uint32_t window, int x, int y));
+// The server time of the last press or release of a mouse button or a key that reached
+// the program (its tray icon included); 0 before the first.
+std::uint32_t LastUserTime();
+// Where the window's top-left corner stands now, in root coordinates, as the server has
+// it; nothing when the server cannot be asked.
+std::optional<Area> Placement(std::uint32_t window);
+// Asks the window manager to bring the window forward and activate it, as a pager or a
+// tray does for a click of the user's made at the time given (_NET_ACTIVE_WINDOW with
+// source indication 2). A window manager that refuses an application's own request to
+// come forward without a fresh user time grants this one. False when it offers none.
+bool ActivateForUser(std::uint32_t window, std::uint32_t time);
+// The strips that docks and panels reserve along the edges of the root window
+// (_NET_WM_STRUT_PARTIAL, or _NET_WM_STRUT), for desktops whose window manager names no
+// work area of its own. Kept until the list of windows or the work area changes.
+struct Reserved {
+    enum class Edge { Left, Right, Top, Bottom } edge = Edge::Top;
+    Area area;
+};
+std::vector<Reserved> ReservedStrips();
 
 }  // namespace platform::x11

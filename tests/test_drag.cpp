@@ -1,6 +1,10 @@
 // Dragging the clock window by its face, with the info window hanging on under it.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <vector>
+
 #include "test_settings_fixture.h"
 
 namespace tokibako {
@@ -119,6 +123,79 @@ TEST_F(Drag, FollowsWhereTheWindowManagerPutsTheWindow)
         }
         SendMouse(*form, MouseAction::Release, kLeft, 750, 210);
     }
+}
+
+// Where the info window goes when a drag brings the clock window's top to a row of
+// the screen (1920 x 1080 pixels; the clock window is 86 pixels high, the info window 97).
+struct Foot {
+    const char* name;
+    int clockTop;   // pixels
+    int infoTop;    // pixels: clockTop + 86 under it, clockTop - 97 above it
+    std::optional<platform::seams::ScreenRect> screen, workArea;  // unless the whole 1920 x 1080 is free
+};
+
+void PrintTo(const Foot& f, std::ostream* os) { *os << f.name; }
+
+class InfoWindowAtTheFoot : public ClockWindowTest, public ::testing::WithParamInterface<Foot> {};
+
+TEST_P(InfoWindowAtTheFoot, HangsWhereThereIsRoom)
+{
+    const Foot& f = GetParam();
+    namespace seams = platform::seams;
+    const seams::ScreenRect screen = f.screen.value_or(seams::ScreenRect{0, 0, 1920, 1080});
+    seams::SetScreens(std::vector<seams::ScreenRect>{screen});
+    seams::SetWorkAreas(std::vector<seams::ScreenRect>{f.workArea.value_or(screen)});
+    auto form = Start();
+    form->menuMemory_Click();
+    form->Move(3000, 1500);
+    SendMouse(*form, MouseAction::Press, kLeft, 600, 300);
+    SendMouse(*form, MouseAction::Move, kLeft, 600, 300 + float(f.clockTop * 15 - 1500));
+    SendMouse(*form, MouseAction::Release, kLeft, 600, 300 + float(f.clockTop * 15 - 1500));
+    seams::SetWorkAreas(std::nullopt);
+    ASSERT_EQ(form->Top(), f.clockTop * 15);
+    EXPECT_EQ(form->form2().Left(), form->Left());
+    EXPECT_EQ(form->form2().Top(), f.infoTop * 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drag, InfoWindowAtTheFoot, ::testing::Values(
+    Foot{"RoomUnder", 500, 586, std::nullopt, std::nullopt},
+    Foot{"JustRoomUnder", 897, 983, std::nullopt, std::nullopt},
+    Foot{"APixelShortUnder", 898, 801, std::nullopt, std::nullopt},
+    Foot{"OnTheFootOfTheScreen", 994, 897, std::nullopt, std::nullopt},
+    Foot{"PartlyBelowTheScreen", 1040, 943, std::nullopt, std::nullopt},
+    // A panel along the foot keeps the bottom 40 rows for itself.
+    Foot{"ShortOfAPanelAtTheFoot", 850, 936, std::nullopt, platform::seams::ScreenRect{0, 0, 1920, 1040}},
+    Foot{"AgainstAPanelAtTheFoot", 880, 783, std::nullopt, platform::seams::ScreenRect{0, 0, 1920, 1040}},
+    // A screen too low for either: under it, as ever.
+    Foot{"NoRoomAboveEither", 20, 106, platform::seams::ScreenRect{0, 0, 1920, 200}, std::nullopt}),
+    [](const ::testing::TestParamInfo<Foot>& info) { return std::string(info.param.name); });
+
+// Through a drag down to the foot of the screen and back up the info window never covers
+// the clock window: above it while there is no room under it, under it again after.
+TEST_F(Drag, TheInfoWindowGoesAboveAtTheFootAndBackUnderWhenThereIsRoom)
+{
+    auto form = Start();
+    form->menuMemory_Click();
+    form->Move(3000, 700 * 15);
+    SendMouse(*form, MouseAction::Press, kLeft, 600, 300);
+    // Under the clock window's rows 897 and below there is no room for the info window.
+    const struct {
+        int dy;  // pixels the mouse moves
+        bool above;
+    } steps[] = {{50, false}, {100, false}, {100, true}, {100, true}, {-150, true}, {-100, false}, {-300, false}};
+    // The mouse's place in the window: it moves the window by how far it is from the anchor.
+    float y = 300;
+    for (const auto& step : steps) {
+        y = 300 + float(step.dy * 15);
+        SendMouse(*form, MouseAction::Move, kLeft, 600, y);
+        const Form2& info = form->form2();
+        SCOPED_TRACE(::testing::Message() << "clock at " << form->Top() / 15);
+        EXPECT_EQ(info.Left(), form->Left());
+        EXPECT_EQ(info.Top(), step.above ? form->Top() - info.Height() : form->Top() + form->Height());
+        // The two never share a row.
+        EXPECT_TRUE(info.Top() + info.Height() <= form->Top() || info.Top() >= form->Top() + form->Height());
+    }
+    SendMouse(*form, MouseAction::Release, kLeft, 600, y);
 }
 
 TEST_F(Drag, AnchorAndMovesAreThirtyTwoBitFloats)

@@ -2,6 +2,8 @@
 // palette's colours, and what the mouse does on its caption bar and close box.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -104,6 +106,24 @@ Ink CaptionInk(const Shot& shot, const ToolFrameParts& p)
     // The bar left of the close box, whose face has colours of its own.
     return InkOf([&](int x, int y) { return shot.at(x, y); }, p.caption.x, p.caption.y, p.closeBox.x - p.caption.x,
                  p.caption.height, CaptionText(p));
+}
+
+// How bright a colour looks, 0 black to 1 white (sRGB relative luminance), and the
+// contrast ratio of two colours, 1 to 21.
+double Luminance(Colour c)
+{
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(platform::RedOf(c)) + 0.7152 * linear(platform::GreenOf(c)) +
+           0.0722 * linear(platform::BlueOf(c));
+}
+
+double Contrast(Colour a, Colour b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 class KeiFrame : public ::testing::Test {
@@ -222,6 +242,43 @@ TEST_F(KeiFrame, TheCaptionTakesThePalettesActiveAndInactiveColours)
                 textPixels += c == text;
             }
         EXPECT_GT(textPixels, 20);
+    }
+}
+
+// The caption reads in either state: the contrast of the text's pixels against the
+// bar's, measured on the window as it is painted.
+TEST_F(KeiFrame, TheCaptionTextStandsOutFromItsBarInEitherState)
+{
+    const struct {
+        const char* state;
+        bool active;
+        double least;  // contrast ratio
+    } cases[] = {
+        {"active", true, 3.0},  // the desktop's own selection colours
+        {"inactive", false, 4.5},
+    };
+    CountedForm form, other;
+    form.Show();
+    other.Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        (c.active ? form : other).SetFocus();
+        platform::DoEvents();
+        const ToolFrameParts p = *platform::seams::ToolFrameOf(form);
+        ASSERT_EQ(p.active, c.active);
+        const Shot shot = Take(form, p);
+        const Colour bar = shot.at(p.caption.x, p.caption.y);
+        std::map<Colour, int> others;
+        for (int y = p.text.y; y < p.text.y + p.text.height; ++y)
+            for (int x = p.text.x; x < p.text.x + p.text.width; ++x)
+                if (shot.at(x, y) != bar)
+                    ++others[shot.at(x, y)];
+        ASSERT_FALSE(others.empty());
+        const auto text = std::max_element(others.begin(), others.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_GT(text->second, 20);
+        EXPECT_GE(Contrast(text->first, bar), c.least)
+            << std::hex << "text " << text->first << " on " << bar;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "clock/settings_record.h"
+#include "platform/screens.h"
 #include "platform/user32.h"
 #include "test_settings_fixture.h"
 
@@ -217,8 +218,13 @@ TEST_P(SettingsFiles, StateAfterLoadAndBytesAtExit)
     if (s.infoLoaded) {
         EXPECT_EQ(form->form2().Visible(), s.infoVisible);
         EXPECT_EQ(form->form2().HScroll1.Value(), s.page);
-        EXPECT_EQ(form->form2().Left(), form->Left());
-        EXPECT_EQ(form->form2().Top(), form->Top() + form->Height());
+        // Under the clock window, or above it where the screen ends under it.
+        const Form2& info = form->form2();
+        const platform::ScreenArea screen = platform::WorkArea(form->Footprint());
+        const float under = form->Top() + form->Height();
+        const bool roomUnder = platform::Occupied(0, under + info.Height(), 0, 0).top <= screen.top + screen.height;
+        EXPECT_EQ(info.Left(), form->Left());
+        EXPECT_EQ(info.Top(), roomUnder ? under : form->Top() - info.Height());
     }
     // The start makes the file beside the program when there is none and it may, and
     // writes nothing into it; the per-user file is made only when saved.

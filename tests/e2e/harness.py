@@ -403,6 +403,72 @@ def settings_bytes(left=0, top=0, on_top=0, time12=0, time_hidden=0, date=-1, up
                        reserved, background, creature, analogue, initialised, info, page)
 
 
+# ---- desktops other than icewm ------------------------------------------------
+# Window managers, each with the command that starts it on a fresh display.
+WINDOW_MANAGERS = {
+    "icewm": ("icewm",),
+    "openbox": ("openbox",),
+    "metacity": ("metacity", "--replace"),
+    "fluxbox": ("fluxbox",),
+    "xfwm4": ("xfwm4", "--replace", "--compositor=off"),
+}
+
+
+def start_desktop(test, wm):
+    """A fresh desktop under the named window manager, closed when the test ends. A
+    window manager may name itself before it manages windows (openbox now and then
+    leaves a window mapped in that moment unmanaged for good): the desktop is ready once
+    it manages a window of a program that is started after it."""
+    desktop = Desktop(wm=WINDOW_MANAGERS[wm])
+    test.addCleanup(desktop.close)
+
+    def manages_a_window():
+        probe = subprocess.Popen(["xlogo", "-geometry", "16x16+0+0"], env=desktop.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            def managed():
+                found = desktop.run_tool("xdotool", "search", "--class", "xlogo", check=False).split()
+                return found and int(found[0]) in desktop.client_list()
+            wait_until(managed, 3, "the probe managed")
+            return True
+        except AssertionError:
+            return False
+        finally:
+            probe.kill()
+            probe.wait()
+    wait_until(manages_a_window, 30, "%s managing windows" % wm, interval=0)
+    return desktop
+
+
+def start_trayer(test, desktop):
+    """trayer, a notification area of its own along the foot of the screen, for a window
+    manager that has none; stopped when the test ends."""
+    tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request"],
+                            env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    test.addCleanup(lambda: (tray.kill(), tray.wait()))
+    return tray
+
+
+def embedded_icon(desktop, program):
+    """The program's icon in whatever notification area holds it: a small window of the
+    program's, shown, that the window manager does not manage; None until there is one."""
+    managed = set(desktop.client_list())
+    for window in program.windows():
+        if window not in managed:
+            _, _, width, height = desktop.geometry(window)
+            if width <= 64 and height <= 64:
+                return window
+    return None
+
+
+def work_area(desktop):
+    """x, y, width and height of the first workspace's work area, or the whole screen
+    while the window manager names none."""
+    out = desktop.run_tool("xprop", "-root", "_NET_WORKAREA", check=False)
+    values = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
+    return tuple(int(v) for v in values[:4]) if len(values) >= 4 else (0, 0, desktop.width, desktop.height)
+
+
 def main():
     global BIN_DIR
     parser = argparse.ArgumentParser()

@@ -1,0 +1,267 @@
+"""The clock window and its info window where they meet the edges of the screen and
+the window manager's rules: dragged against the foot of the screen, under a window
+manager that keeps windows inside the work area (icewm) and one that lets them leave
+it (openbox), the info window never covers the clock window and hangs above it while
+there is no room under it; however the program ends, the position it saves is where
+the window stands; at the start the info window hangs from where the window manager
+has put the clock window; and one click on the tray icon brings both in front of the
+window that has the focus, under a window manager that keeps programs from pushing
+themselves forward (metacity)."""
+import os
+import re
+import signal
+import struct
+import subprocess
+import sys
+import threading
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+import test_menu  # noqa: E402
+from test_tray import click_on, tray_icon  # noqa: E402
+
+FRAME = 3
+CLOCK_SIZE = (124, 86)
+INFO_SIZE = (124, 97)
+CLOSE_BUTTON = (110, 0)  # client-area pixels of the close button
+GRAB = (FRAME + 40, FRAME + 30)  # a point of the face, from the clock window's corner
+
+
+def intersect(a, b):
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
+
+
+class ScreenEdgesTest(harness.DesktopTest):
+    # The menu's own walk, from the menu tests.
+    popup_menus = test_menu.MenuTest.popup_menus
+    open_menu = test_menu.MenuTest.open_menu
+    choose = test_menu.MenuTest.choose
+
+    def setUp(self):
+        pass  # each case starts the desktop it needs
+
+    def start(self, left=200, top=150, folder=None):
+        """The clock with the info window shown, from a saved record at left, top (pixels)."""
+        folder = folder or self.desktop.program_folder()
+        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+            f.write(harness.settings_bytes(left=left * 15, top=top * 15, info=-1))
+        self.program, self.clock = self.desktop.start_clock(folder)
+        self.info = self.desktop.info_window(self.program, self.clock)
+        harness.wait_until(lambda: self.desktop.is_viewable(self.info), 10, "the info window shown")
+
+    def hanging(self):
+        """Where the info window hangs from the clock window: "under", "above", or None
+        while it stands anywhere else; with both windows' rectangles."""
+        clock, info = self.desktop.geometry(self.clock), self.desktop.geometry(self.info)
+        if info[0] != clock[0]:
+            return None
+        if info[1] == clock[1] + clock[3]:
+            return "under", clock, info
+        if info[1] + info[3] == clock[1]:
+            return "above", clock, info
+        return None
+
+    def assert_hangs_by_the_rule(self, what):
+        """Waits until the info window hangs from the clock window, then checks the side:
+        above exactly while the work area has no room for it under the clock window."""
+        side, clock, info = harness.wait_until(self.hanging, 10, "the info window hanging from the clock " + what)
+        self.assertFalse(intersect(clock, info), what)
+        _, area_top, _, area_height = harness.work_area(self.desktop)
+        room_under = clock[1] + clock[3] + info[3] <= area_top + area_height
+        self.assertEqual(side, "under" if room_under else "above", "%s: clock at %s" % (what, clock[:2]))
+        return side
+
+    def check_drag_against_the_foot_and_back(self, wm):
+        self.desktop = harness.start_desktop(self, wm)
+        self.start()
+        x, y, _, _ = self.desktop.geometry(self.clock)
+        gx, gy = x + GRAB[0], y + GRAB[1]
+        self.desktop.press(gx, gy)
+        sides = []
+        # Down in steps to the last row of the screen, and twice more against it; then up.
+        path = list(range(gy + 100, self.desktop.height, 100)) + [self.desktop.height - 1] * 2 + \
+            list(range(self.desktop.height - 100, 300, -100))
+        for py in path:
+            self.desktop.move_mouse(gx, py)
+            sides.append(self.assert_hangs_by_the_rule("with the pointer at row %d" % py))
+        self.desktop.release()
+        self.assertEqual(self.assert_hangs_by_the_rule("after the release"), "under")
+        # It went above at the foot and came back under: the drag met the edge.
+        self.assertIn("above", sides)
+        self.assertEqual(sides[-1], "under")
+
+    def test_dragged_against_the_foot_under_icewm_the_info_window_hangs_above(self):
+        self.check_drag_against_the_foot_and_back("icewm")
+
+    def test_dragged_against_the_foot_under_openbox_the_info_window_hangs_above(self):
+        self.check_drag_against_the_foot_and_back("openbox")
+
+    def watch_moves(self, window):
+        """Starts recording where the window manager puts the window (its synthetic
+        ConfigureNotify events, seen by xev); returns the list it fills with (x, y)."""
+        xev = subprocess.Popen(["xev", "-id", str(window), "-event", "structure", "-event", "property"],
+                               env=self.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(lambda: (xev.kill(), xev.wait(), xev.stdout.close()))
+        lines, moves = [], []
+
+        def read():
+            for line in xev.stdout:
+                lines.append(line)
+                found = re.search(r"\((-?\d+),(-?\d+)\)", line)
+                if found and len(lines) > 1 and "synthetic YES" in lines[-2]:
+                    moves.append((int(found.group(1)), int(found.group(2))))
+        threading.Thread(target=read, daemon=True).start()
+        # Watching once a property change of our own comes through.
+        harness.wait_until(lambda: self.desktop.run_tool("xprop", "-id", str(window), "-f", "_E2E_MARK", "8s",
+                                                          "-set", "_E2E_MARK", "1") is not None and
+                           any("PropertyNotify" in line for line in lines), 10, "xev watching")
+        return moves
+
+    def test_pushed_on_against_the_foot_the_info_window_never_covers_the_clock(self):
+        # icewm holds the clock at the foot of the work area while the pointer pushes on:
+        # every push asks for a place the clock never reaches.
+        self.desktop = harness.start_desktop(self, "icewm")
+        self.start()
+        x, y, _, _ = self.desktop.geometry(self.clock)
+        gx = x + GRAB[0]
+        self.desktop.press(gx, y + GRAB[1])
+        self.desktop.move_mouse(gx, self.desktop.height - 1)
+        _, clock, _ = harness.wait_until(self.hanging, 10, "the info window hanging from the clock at the foot")
+        moves = self.watch_moves(self.info)
+        for push in range(10):
+            self.desktop.xdotool("mousemove", gx, self.desktop.height - 1 - push % 2 * 6)
+        # Up again: once the clock has left the foot, and the info window with it, every
+        # push has been seen to.
+        self.desktop.move_mouse(gx, self.desktop.height - 300)
+        harness.wait_until(lambda: self.desktop.geometry(self.clock)[1] < clock[1] and self.hanging() and moves, 10,
+                           "the clock and the info window up from the foot")
+        self.desktop.release()
+        for at in list(moves):
+            self.assertFalse(intersect(at + INFO_SIZE, clock), "the info window at %s over the clock at %s" %
+                             (at, clock[:2]))
+
+    def test_without_a_window_manager_a_docks_strip_ends_the_room_under_the_clock(self):
+        # Nothing names a work area: the strip a dock reserves along the foot counts.
+        self.desktop = harness.start_desktop(self, "icewm")
+        self.desktop.wm.terminate()
+        self.desktop.wm.wait(10)
+        for name in ("_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA", "_NET_CLIENT_LIST"):
+            self.desktop.run_tool("xprop", "-root", "-remove", name)
+        strip = 40
+        dock = subprocess.Popen(["xlogo", "-geometry", "%dx%d+0+%d" % (self.desktop.width, strip,
+                                                                        self.desktop.height - strip)],
+                                env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (dock.kill(), dock.wait()))
+        window = int(harness.wait_until(
+            lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", "xlogo").split(),
+            10, "the dock")[0])
+        self.desktop.run_tool("xprop", "-id", str(window), "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                              "_NET_WM_STRUT_PARTIAL", "0,0,0,%d,0,0,0,0,0,0,0,%d" % (strip, self.desktop.width - 1))
+        # Room for the info window under the clock on the screen, none above the strip.
+        top = self.desktop.height - strip - CLOCK_SIZE[1] - INFO_SIZE[1] + 20
+        folder = self.desktop.program_folder()
+        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+            f.write(harness.settings_bytes(left=200 * 15, top=top * 15, info=-1))
+        self.program, self.clock = self.desktop.start_clock(folder)
+        self.info = self.program.wait_window(*INFO_SIZE)
+        side, clock, info = harness.wait_until(self.hanging, 10, "the info window hanging from the clock")
+        self.assertEqual(side, "above")
+        self.assertEqual(clock[1], top)
+
+    # ---- the position saved at the end ----------------------------------------
+    def quit_from_the_tray_menu(self):
+        self.icon = harness.wait_until(lambda: tray_icon(self.desktop, self.program), 10, "the icon in the tray")
+        self.choose(["Down"] * (test_menu.TOP_LEVEL["end"] + 1))
+
+    def quit_from_the_face_menu(self):
+        x, y, _, _ = self.desktop.geometry(self.clock)
+        self.desktop.click(x + GRAB[0], y + GRAB[1], button=3)
+        harness.wait_until(self.popup_menus, 10, "the menu on the face")
+        self.desktop.key(*["Down"] * (test_menu.TOP_LEVEL["end"] + 1), "Return")
+
+    def quit_by_the_close_button(self):
+        x, y, _, _ = self.desktop.geometry(self.clock)
+        self.desktop.click(x + FRAME + CLOSE_BUTTON[0] + 4, y + FRAME + CLOSE_BUTTON[1] + 4)
+
+    def quit_by_sigterm(self):
+        self.program.popen.send_signal(signal.SIGTERM)
+
+    def test_every_way_of_quitting_saves_where_the_window_stands(self):
+        # icewm keeps the clock inside the work area: dragged to the foot of the screen,
+        # it stands higher than the drag asked, with no move of its own telling so.
+        self.desktop = harness.start_desktop(self, "icewm")
+        ways = (("tray menu", self.quit_from_the_tray_menu), ("face menu", self.quit_from_the_face_menu),
+                ("close button", self.quit_by_the_close_button), ("SIGTERM", self.quit_by_sigterm))
+        _, area_top, _, area_height = harness.work_area(self.desktop)
+        for name, quit in ways:
+            with self.subTest(way=name):
+                folder = self.desktop.program_folder(name.replace(" ", "-"))
+                self.start(folder=folder)
+                self.addCleanup(self.program.stop)
+                x, y, _, _ = self.desktop.geometry(self.clock)
+                self.desktop.drag(x + GRAB[0], y + GRAB[1], x + GRAB[0], self.desktop.height - 16)
+                harness.wait_until(lambda: sum(self.desktop.geometry(self.clock)[1::2]) == area_top + area_height,
+                                   10, "the clock against the foot of the work area")
+                stands = self.desktop.geometry(self.clock)[:2]
+                quit()
+                self.assertEqual(self.program.wait_exit(10), 0)
+                with open(os.path.join(folder, "tokib.dat"), "rb") as f:
+                    left, top = struct.unpack("<hh", f.read(4))
+                self.assertLessEqual(abs(left / 15 - stands[0]), 1, (left, top, stands))
+                self.assertLessEqual(abs(top / 15 - stands[1]), 1, (left, top, stands))
+                # The next start stands there.
+                program, clock = self.desktop.start_clock(folder)
+                self.addCleanup(program.stop)
+                again = self.desktop.geometry(clock)[:2]
+                self.assertLessEqual(max(abs(again[0] - stands[0]), abs(again[1] - stands[1])), 1, again)
+                program.stop()
+
+    # ---- the start -----------------------------------------------------------
+    def check_the_info_window_hangs_from_where_the_clock_was_put(self, wm):
+        # A position near the foot, saved by an earlier run; the window manager may put
+        # the clock elsewhere as it maps it (xfwm4 lifts it into the screen).
+        self.desktop = harness.start_desktop(self, wm)
+        self.start(top=self.desktop.height - CLOCK_SIZE[1] + 60)
+        self.assert_hangs_by_the_rule("at the start")
+
+    def test_at_the_start_under_fluxbox_the_info_window_hangs_from_the_clock(self):
+        self.check_the_info_window_hangs_from_where_the_clock_was_put("fluxbox")
+
+    def test_at_the_start_under_xfwm4_the_info_window_hangs_from_the_clock(self):
+        self.check_the_info_window_hangs_from_where_the_clock_was_put("xfwm4")
+
+    # ---- the tray icon's click -------------------------------------------------
+    def test_under_metacity_a_click_on_the_tray_icon_brings_both_windows_over_the_focused_one(self):
+        self.desktop = harness.start_desktop(self, "metacity")
+        harness.start_trayer(self, self.desktop)
+        self.start()
+        icon = harness.wait_until(lambda: harness.embedded_icon(self.desktop, self.program), 20,
+                                  "the icon in trayer")
+        editor = subprocess.Popen(["xedit", "-geometry", "400x300+150+100"], env=self.desktop.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (editor.kill(), editor.wait()))
+        cover = int(harness.wait_until(
+            lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", "Xedit").split(),
+            10, "xedit")[0])
+        self.desktop.xdotool("windowactivate", "--sync", cover)
+
+        def stacking():
+            out = self.desktop.run_tool("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+            return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+        def over_the_cover(window):
+            order = stacking()
+            return order.index(window) > order.index(cover)
+
+        harness.wait_until(lambda: not over_the_cover(self.clock) and not over_the_cover(self.info), 10,
+                           "xedit, focused, over both windows")
+        click_on(self.desktop, icon)
+        harness.wait_until(lambda: over_the_cover(self.clock) and over_the_cover(self.info), 10,
+                           "both windows over xedit")
+        self.assertTrue(self.program.running())
+
+
+if __name__ == "__main__":
+    harness.main()
