@@ -1,5 +1,5 @@
 // Every test program starts the toolkit once, on Qt's offscreen platform unless the
-// environment names another.
+// environment names another, with the plain Unix event loop that the programs run on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_NO_GLIB", "1", 0);
     platform::seams::StartToolkit(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

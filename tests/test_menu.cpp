@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -239,6 +240,50 @@ TEST_F(MenuTest, TheInfoWindowSwitchCreatesPlacesAndShowsIt)
     form->menuMemory.Click();
     form->menuMemory.Click();
     EXPECT_FALSE(form->form2().Visible());
+}
+
+// A right click during every wait opens the menu inside the command that waits, and a
+// click that closes a menu opens the next one inside the first: however many such clicks
+// come, the menus open inside one another only a few deep.
+TEST_F(MenuTest, MenusOpenedInsideOneAnotherGoOnlyAFewDeep)
+{
+    seams::CapturePopupMenus(true);
+    constexpr int kClicks = 10000;
+    int clicks = 0;
+    auto rightClick = [&] {
+        if (clicks < kClicks) {
+            ++clicks;
+            form->OnMouseDown(platform::kRightButton, 0, 300, 300);
+        }
+    };
+    // What is on the stack: the pettings chosen that have not answered, each inside its
+    // menu, and the menus whose closing click is opening the next.
+    std::size_t deepest = 0, pettings = 0, closing = 0;
+    int chosen = 0;
+    seams::SetPopupMenuChooser([&]() -> std::vector<std::string> {
+        deepest = std::max(deepest, pettings - seams::MessageBoxes().size() + closing);
+        if (++chosen % 2 == 0) {
+            ++closing;
+            rightClick();  // closes this menu and opens the next inside it
+            --closing;
+            return {};
+        }
+        ++pettings;
+        return {"謎の装飾", "謎の生物", "なでる"};
+    });
+    // The wait looks at the clock, and a click comes each time; a second has passed.
+    seams::SetTickCount([&, now = 0u]() mutable {
+        rightClick();
+        return now += 1000;
+    });
+    while (clicks < kClicks)
+        rightClick();
+    seams::SetTickCount({});
+    seams::CapturePopupMenus(false);
+
+    EXPECT_EQ(clicks, kClicks);
+    EXPECT_GT(deepest, 1u) << "a person's choice in a wait runs inside it";
+    EXPECT_LT(deepest, 100u);
 }
 
 TEST_F(MenuTest, MinimiseAllIsTheChordOfLeftWindowsAndM)
