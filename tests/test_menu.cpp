@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +13,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "clock/form1.h"
@@ -22,6 +20,7 @@
 #include "platform/launcher.h"
 #include "platform/seams.h"
 #include "platform/user32.h"
+#include "test_eventually.h"
 #include "test_temp_folder.h"
 
 namespace tokibako {
@@ -34,18 +33,6 @@ void WriteProgram(const fs::path& path, const std::string& script)
 {
     std::ofstream(path) << "#!/bin/sh\n" << script;
     fs::permissions(path, fs::perms::owner_all);
-}
-
-// Polls for a condition: started programs run on their own time.
-bool Eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 bool NoChildLeft()
@@ -383,8 +370,8 @@ TEST(Launcher, StartsByPathInASessionOfItsOwnAndLeavesNoChild)
 
 TEST(Launcher, AMissingProgramChangesNothing)
 {
-    EXPECT_FALSE(platform::StartProgram("/nonexistent/tokibako/@kei"));
-    EXPECT_FALSE(platform::StartProgram(""));
+    EXPECT_EQ(platform::StartProgram("/nonexistent/tokibako/@kei"), platform::StartResult::NotStartable);
+    EXPECT_EQ(platform::StartProgram(""), platform::StartResult::NotStartable);
     EXPECT_TRUE(NoChildLeft());
 }
 
