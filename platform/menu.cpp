@@ -1,9 +1,9 @@
 #include "platform/menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QApplication>
 
 #include <algorithm>
 #include <deque>
@@ -105,7 +105,7 @@ void Fill(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>& chos
             continue;
         }
         QAction* action = menu.addAction(caption);
-        // Only a checked item shows a mark, as on the desktop this program comes from.
+        // Only a checked item shows a mark here; an unchecked switch looks like a command.
         action->setCheckable(child->Checked());
         action->setChecked(child->Checked());
         action->setEnabled(child->Enabled());
