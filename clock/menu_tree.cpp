@@ -1,4 +1,4 @@
-// The menu tree of the clock window as designed, with its switches and their design check marks.
+// The menu tree of the clock window, with its switches and the marks they bear when the window is made.
 #include "clock/form1.h"
 
 namespace tokibako {

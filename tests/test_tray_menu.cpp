@@ -387,7 +387,7 @@ TEST_F(StatusNotifierMenu, AFloodOfClicksRunsOneAfterAnother)
 }
 
 // A person's choice in the window's own menu during a wait runs at once, inside the
-// wait, as the design has it; the area's click that came meanwhile waits its turn.
+// wait; the area's click that came meanwhile waits its turn.
 TEST_F(StatusNotifierMenu, APersonsChoiceInAWaitRunsAtOnceTheAreasWaitsItsTurn)
 {
     WriteSettings(kCreatureShown);
