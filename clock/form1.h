@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "clock/settings_record.h"
+#include "platform/launcher.h"
 #include "platform/menu.h"
 #include "platform/picture.h"
 #include "platform/shell32.h"
@@ -158,7 +159,7 @@ public:
     void menuCalc_Click();
     void menuEnd_Click();
     void StartFirstOnPath(const std::vector<std::string>& names);
-    void ReportNotStarted(const std::string& lookedFor);
+    void ReportNotStarted(platform::StartResult result, const std::string& lookedFor);
 
     // Settings.
     void LoadSettings();

@@ -22,8 +22,9 @@ constexpr const char* kLauncherTitle = "簡易 ﾗﾝﾁｬ";
 void Form1::menuMin_Click()
 {
     const std::string path = platform::ProgramFolder() + "/@kei";
-    if (!platform::StartProgram(path))
-        ReportNotStarted("次のファイルを探しました:\n" + path);
+    const platform::StartResult result = platform::StartProgram(path);
+    if (result != platform::StartResult::Started)
+        ReportNotStarted(result, "次のファイルを探しました:\n" + path);
 }
 
 void Form1::menuPaint_Click()
@@ -41,21 +42,37 @@ void Form1::menuCalc_Click()
     StartFirstOnPath(kCalculators);
 }
 
+// The first of the programs found that starts: one that cannot (a script whose
+// interpreter is gone, say) gives way to the next.
 void Form1::StartFirstOnPath(const std::vector<std::string>& names)
 {
-    if (platform::StartProgram(platform::FindOnPath(names)))
-        return;
+    platform::StartResult result = platform::StartResult::NotStartable;
+    for (const std::string& path : platform::FindOnPath(names)) {
+        result = platform::StartProgram(path);
+        if (result == platform::StartResult::Started)
+            return;
+        // A limit of the system stops every other one as well.
+        if (result != platform::StartResult::NotStartable)
+            break;
+    }
     std::string lookedFor = "PATH の中で次のプログラムを探しました:";
     for (const std::string& name : names)
         lookedFor += "\n" + name;
-    ReportNotStarted(lookedFor);
+    ReportNotStarted(result, lookedFor);
 }
 
-// The user learns what to install; the clock runs on once the box is closed.
-void Form1::ReportNotStarted(const std::string& lookedFor)
+// The user learns what to install, or which limit of the system stood in the way; the
+// clock runs on once the box is closed.
+void Form1::ReportNotStarted(platform::StartResult result, const std::string& lookedFor)
 {
-    platform::MsgBox("プログラムを起動できませんでした。\n\n" + lookedFor, kLauncherTitle,
-                     platform::kMsgBoxExclamation);
+    std::string why = lookedFor;
+    switch (result) {
+    case platform::StartResult::TooManyProcesses: why = "プロセスの数が上限に達しています。"; break;
+    case platform::StartResult::TooManyFiles: why = "開いているファイルの数が上限に達しています。"; break;
+    case platform::StartResult::OutOfMemory: why = "メモリが足りません。"; break;
+    default: break;
+    }
+    platform::MsgBox("プログラムを起動できませんでした。\n\n" + why, kLauncherTitle, platform::kMsgBoxExclamation);
 }
 
 }  // namespace tokibako

@@ -1,4 +1,4 @@
-// The menu tree of the clock window as designed, with its design check marks.
+// The menu tree of the clock window, with its switches and the marks they bear when the window is made.
 #include "clock/form1.h"
 
 namespace tokibako {
@@ -40,6 +40,10 @@ void Form1::BuildMenuTree()
     menuTray.Add(bar5);
     menuTray.Add(menuEnd);
 
+    // The switches: the items whose check mark the program reads.
+    for (platform::MenuItem* item : {&menuTimeAMPM, &menuTime24, &menuTimeInVis, &menuAnalogue, &menuDate,
+                                     &menuWebTime, &menuWinTime, &menuTop, &menuBack, &menuCcchiVis, &menuMemory})
+        item->SetCheckable(true);
     for (platform::MenuItem* item : {&menuTimeAMPM, &menuAnalogue, &menuDate, &menuWebTime, &menuWinTime,
                                      &menuTop, &menuBack, &menuCcchiVis, &menuMemory})
         item->SetChecked(true);

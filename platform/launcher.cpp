@@ -39,19 +39,30 @@ bool IsProgramFile(const std::string& path)
     _exit(127);
 }
 
+StartResult Failure(int error)
+{
+    switch (error) {
+    case EAGAIN: return StartResult::TooManyProcesses;
+    case EMFILE:
+    case ENFILE: return StartResult::TooManyFiles;
+    case ENOMEM: return StartResult::OutOfMemory;
+    default: return StartResult::NotStartable;
+    }
+}
+
 }  // namespace
 
-bool StartProgram(const std::string& path)
+StartResult StartProgram(const std::string& path)
 {
     if (path.empty())
-        return false;
+        return StartResult::NotStartable;
     if (seams::detail::ProgramStartsCaptured()) {
         seams::ProgramStarts().push_back(path);
-        return true;
+        return StartResult::Started;
     }
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-        return false;
+        return Failure(errno);
     char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
     // A go-between starts a session and the program in it, then leaves at once: the
     // program is no child of ours, so nothing of it is ever left for us to collect.
@@ -68,10 +79,14 @@ bool StartProgram(const std::string& path)
         }
         _exit(0);
     }
+    const int forkError = errno;
     close(report[1]);
-    if (between > 0)
-        while (waitpid(between, nullptr, 0) < 0 && errno == EINTR) {
-        }
+    if (between < 0) {
+        close(report[0]);
+        return Failure(forkError);
+    }
+    while (waitpid(between, nullptr, 0) < 0 && errno == EINTR) {
+    }
     // The pipe ends when the program's image replaces the child (nothing was written)
     // or when the child gives up (the reason was written first).
     int error = 0;
@@ -79,13 +94,16 @@ bool StartProgram(const std::string& path)
     while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
     }
     close(report[0]);
-    return between > 0 && n == 0;
+    if (n == 0)
+        return StartResult::Started;
+    return n == ssize_t(sizeof error) ? Failure(error) : StartResult::NotStartable;
 }
 
-std::string FindOnPath(const std::vector<std::string>& names)
+std::vector<std::string> FindOnPath(const std::vector<std::string>& names)
 {
     const char* pathVariable = std::getenv("PATH");
     const std::string path = pathVariable ? pathVariable : "";
+    std::vector<std::string> found;
     for (const std::string& name : names) {
         std::size_t begin = 0;
         while (begin <= path.size()) {
@@ -93,14 +111,14 @@ std::string FindOnPath(const std::vector<std::string>& names)
             if (end == std::string::npos)
                 end = path.size();
             const std::string folder = path.substr(begin, end - begin);
-            // An empty entry would mean the current directory, which is no place to take
-            // a program from.
-            if (!folder.empty() && IsProgramFile(folder + "/" + name))
-                return folder + "/" + name;
+            // An empty entry means the current folder, and "." or "bin" one relative to
+            // it: no place to take a program from.
+            if (folder.starts_with('/') && IsProgramFile(folder + "/" + name))
+                found.push_back(folder + "/" + name);
             begin = end + 1;
         }
     }
-    return {};
+    return found;
 }
 
 }  // namespace platform

@@ -20,6 +20,7 @@ struct State {
     std::vector<MessageBoxShown> messageBoxes;
     bool popupMenusCaptured = false;
     std::vector<std::string> popupMenus;
+    std::function<std::vector<std::string>()> popupMenuChooser;
     std::optional<platform::MEMORYSTATUS> memoryStatus;
     bool windowPosRecorded = false;
     std::vector<WindowPosCall> windowPosCalls;
@@ -59,7 +60,16 @@ void CaptureEnd(bool on) { state().endCaptured = on; state().endCount = 0; }
 int EndCount() { return state().endCount; }
 void CaptureMessageBoxes(bool on) { state().messageBoxesCaptured = on; state().messageBoxes.clear(); }
 std::vector<MessageBoxShown>& MessageBoxes() { return state().messageBoxes; }
-void CapturePopupMenus(bool on) { state().popupMenusCaptured = on; state().popupMenus.clear(); }
+void CapturePopupMenus(bool on)
+{
+    state().popupMenusCaptured = on;
+    state().popupMenus.clear();
+    state().popupMenuChooser = nullptr;
+}
+void SetPopupMenuChooser(std::function<std::vector<std::string>()> chooser)
+{
+    state().popupMenuChooser = std::move(chooser);
+}
 std::vector<std::string>& PopupMenus() { return state().popupMenus; }
 void SetMemoryStatus(std::optional<platform::MEMORYSTATUS> status) { state().memoryStatus = status; }
 void RecordWindowPos(bool on) { state().windowPosRecorded = on; state().windowPosCalls.clear(); }
@@ -93,6 +103,7 @@ const std::optional<std::string>& ProgramFolder() { return state().programFolder
 const std::optional<bool>& PrevInstance() { return state().prevInstance; }
 bool MessageBoxesCaptured() { return state().messageBoxesCaptured; }
 bool PopupMenusCaptured() { return state().popupMenusCaptured; }
+const std::function<std::vector<std::string>()>& PopupMenuChooser() { return state().popupMenuChooser; }
 const std::optional<platform::MEMORYSTATUS>& MemoryStatus() { return state().memoryStatus; }
 bool WindowPosRecorded() { return state().windowPosRecorded; }
 bool NotifyIconRecorded() { return state().notifyIconRecorded; }

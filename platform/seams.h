@@ -57,6 +57,9 @@ std::vector<MessageBoxShown>& MessageBoxes();
 // pop-up returns at once, or runs the item chosen by the chooser when one is set.
 void CapturePopupMenus(bool on);
 std::vector<std::string>& PopupMenus();
+// What the user of a captured pop-up chooses: the captions of an item from the top, or
+// none; an item that is disabled or hidden cannot be chosen. Cleared with the capture.
+void SetPopupMenuChooser(std::function<std::vector<std::string>()> chooser);
 
 // The order of the calls that act on the desktop: while recorded, every keybd_event
 // ("keybd_event <key> <flags>"), SetForegroundWindow ("SetForegroundWindow <hWnd>") and
@@ -109,19 +112,31 @@ void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click);
 // The kind of notification area, in place of the one found on the session bus.
 enum class TrayHost { XEmbed, StatusNotifierItem };
 void SetTrayHost(std::optional<TrayHost> host);
-// The menu that an icon hands to a notification area that shows it by itself, read as
-// the area opens it and each submenu (hidden items left out), or nothing when the icon
-// hands over none.
+// The menu that an icon hands to a notification area that shows it by itself, as the
+// area reads it over the bus: the whole layout at this moment, nothing opened first; or
+// nothing when the icon hands over none.
 struct ExportedMenuItem {
-    std::string caption;  // "-" for a separator
+    int id = 0;
+    std::string caption;     // "-" for a separator
     bool enabled = true;
-    bool checkable = false;
-    bool checked = false;
+    bool visible = true;
+    bool submenu = false;
+    std::string toggleType;  // "checkmark" for an item with a tick box
+    int toggleState = -1;    // with one: 1 ticked, 0 not
     std::vector<ExportedMenuItem> items;
 };
 std::optional<std::vector<ExportedMenuItem>> NotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID);
-// Chooses the item of that menu reached by the captions, from the top, as the area
-// reports a choice; the item's click has run when this returns. False when there is none.
+// What the area hears when it is about to open the submenu of the item id (0: the menu):
+// whether the layout changed since the area read it last; nothing for an unknown id.
+std::optional<bool> NotifyIconMenuAboutToShow(std::uint32_t hWnd, std::uint32_t uID, int id);
+// The area's report of a click on the item id, as it comes over the bus: handled from the
+// event loop, as a message from the bus is. False when the menu has no such item.
+bool ClickNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, int id);
+// The revision that the menu's last announcement of a change carried (0 before any).
+unsigned NotifyIconMenuAnnounced(std::uint32_t hWnd, std::uint32_t uID);
+// Clicks the item reached by the captions, from the top, as the area reports a choice,
+// and lets the event loop deliver it: the choice has run when this returns, unless
+// another one is still running. False when there is no such item.
 bool ChooseNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, const std::vector<std::string>& captions);
 
 // Programs started: while captured the paths are kept and nothing starts.
@@ -202,6 +217,7 @@ const std::optional<std::string>& ProgramFolder();
 const std::optional<bool>& PrevInstance();
 bool MessageBoxesCaptured();
 bool PopupMenusCaptured();
+const std::function<std::vector<std::string>()>& PopupMenuChooser();
 const std::optional<platform::MEMORYSTATUS>& MemoryStatus();
 bool WindowPosRecorded();
 bool NotifyIconRecorded();

@@ -3,11 +3,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMenu>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +18,7 @@
 #include "platform/picture.h"
 #include "platform/picture_impl.h"
 #include "platform/seams.h"
+#include "platform/status_notifier_impl.h"
 #include "platform/tray_impl.h"
 #include "platform/tray_menu_impl.h"
 #include "platform/user32.h"
@@ -71,7 +72,9 @@ struct TrayIcon {
     std::uint32_t callbackMessage = 0;  // 0 when the record asked for no messages
     std::uint32_t hIcon = 0;
     QElapsedTimer lastClick;  // valid while a single click may become a double-click
-    QMenu* menu = nullptr;    // the menu a StatusNotifierItem host shows by itself
+    // On a StatusNotifierItem host, which the toolkit's own icon would show with a menu
+    // that tells the host wrong marks, this shows the toolkit icon's look instead.
+    std::unique_ptr<StatusNotifierItem> sni;
 };
 
 using Key = std::pair<std::uint32_t, std::uint32_t>;  // hWnd, uID
@@ -98,6 +101,8 @@ void Apply(TrayIcon& icon, const Request& r)
     }
     if (r.uFlags & NIF_TIP)
         icon.qt->setToolTip(QString::fromStdString(r.tip));
+    if (icon.sni)
+        icon.sni->LookChanged();
 }
 
 // The mouse message of a click. An XEmbed tray reports a double-click as a click and a
@@ -162,6 +167,10 @@ std::int32_t Add(const Key& key, const Request& r)
     QObject::connect(icon.qt, &QSystemTrayIcon::activated,
                      [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason); });
     Apply(icon, r);
+    if (CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem) {
+        icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt);
+        return 1;
+    }
     // Qt keeps a shown icon waiting while the desktop has no notification area and
     // embeds it as soon as one appears.
     icon.qt->show();
@@ -183,9 +192,6 @@ std::int32_t Delete(const Key& key)
     if (it == Icons().end())
         return 0;
     QSystemTrayIcon* qt = it->second.qt;
-    // The menu's own choice may be what removes the icon.
-    if (QMenu* menu = it->second.menu)
-        menu->deleteLater();
     Icons().erase(it);
     if (!x11::ServerLost())  // the tray went with the server
         qt->hide();
@@ -243,79 +249,24 @@ std::int32_t SetNotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID, MenuItem& 
     auto it = Icons().find({hWnd, uID});
     if (it == Icons().end())
         return 0;
-    TrayIcon& icon = it->second;
-    // On an XEmbed tray the toolkit would open a context menu by itself on the right
-    // click, which the window already answers with its own.
-    if (icon.menu || CurrentNotifyIconHost() != NotifyIconHost::StatusNotifierItem)
-        return 1;
-    icon.menu = ExportMenu(menu);
-    icon.qt->setContextMenu(icon.menu);
+    // An XEmbed tray gets no menu: it passes the right click on to the window.
+    if (it->second.sni)
+        it->second.sni->SetMenu(menu);
     return 1;
 }
 
+MenuExport* NotifyIconMenuExport(std::uint32_t hWnd, std::uint32_t uID)
+{
+    auto it = Icons().find({hWnd, uID});
+    return it == Icons().end() || !it->second.sni ? nullptr : it->second.sni->Menu();
+}
+
 namespace seams {
-namespace {
-
-std::vector<ExportedMenuItem> ReadMenu(QMenu& menu)
-{
-    emit menu.aboutToShow();  // what the host's opening of the menu comes to
-    std::vector<ExportedMenuItem> items;
-    for (QAction* action : menu.actions()) {
-        if (!action->isVisible())
-            continue;
-        ExportedMenuItem item;
-        item.caption = action->isSeparator() ? "-" : action->text().toStdString();
-        item.enabled = action->isEnabled();
-        item.checkable = action->isCheckable();
-        item.checked = action->isChecked();
-        if (QMenu* sub = action->menu())
-            item.items = ReadMenu(*sub);
-        items.push_back(std::move(item));
-    }
-    return items;
-}
-
-}  // namespace
-
-std::optional<std::vector<ExportedMenuItem>> NotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID)
-{
-    auto it = Icons().find({hWnd, uID});
-    if (it == Icons().end() || !it->second.qt->contextMenu())
-        return std::nullopt;
-    return ReadMenu(*it->second.qt->contextMenu());
-}
-
-bool ChooseNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, const std::vector<std::string>& captions)
-{
-    auto it = Icons().find({hWnd, uID});
-    if (it == Icons().end() || !it->second.qt->contextMenu() || captions.empty())
-        return false;
-    QMenu* menu = it->second.qt->contextMenu();
-    QAction* chosen = nullptr;
-    for (const std::string& caption : captions) {
-        if (!menu)
-            return false;
-        emit menu->aboutToShow();
-        chosen = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->isVisible() && action->text().toStdString() == caption)
-                chosen = action;
-        if (!chosen)
-            return false;
-        menu = chosen->menu();
-    }
-    if (menu || !chosen->isEnabled())
-        return false;
-    chosen->trigger();
-    // The click runs from the event queue, as it does after the host's call.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    return true;
-}
 
 std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t uID)
 {
     auto it = Icons().find({hWnd, uID});
-    if (it == Icons().end() || !it->second.qt->isVisible())
+    if (it == Icons().end() || !(it->second.qt->isVisible() || it->second.sni))
         return std::nullopt;
     return NotifyIconShown{it->second.qt->toolTip().toStdString(), it->second.hIcon};
 }

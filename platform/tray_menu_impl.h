@@ -1,10 +1,19 @@
-// Internal: the menu that a notification area of the StatusNotifierItem kind shows for an
-// icon itself. Such a host calls the program for no right click; it asks the icon for its
-// menu instead, so the program's menu is handed over as the icon's context menu. An
-// XEmbed tray passes the right click on, and the program opens its menu itself.
+// Internal: the program's menu as a notification area of the StatusNotifierItem kind
+// reads it. Such a host calls the program for no right click; it reads the icon's menu
+// over the session bus (the dbusmenu protocol, com.canonical.dbusmenu), shows it itself
+// and reports the item chosen. An XEmbed tray passes the right click on, and the program
+// opens its menu itself.
 #pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
-class QMenu;
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QDBusConnection;
 
 namespace platform {
 
@@ -16,11 +25,45 @@ enum class NotifyIconHost { XEmbed, StatusNotifierItem };
 // does: a StatusNotifierWatcher on the session bus with a host registered. Asked once,
 // as the toolkit asks once.
 NotifyIconHost CurrentNotifyIconHost();
+// Whether that host was found on the session bus, where the icon then goes; false when
+// the tests name the kind of host instead.
+bool NotifyIconHostOnBus();
 
-// The toolkit's copy of a menu tree: the items' captions, check marks and Enabled and
-// Visible states as they stand each time the host opens the menu or one of its submenus,
-// and a choice runs the item's click once the host's call has returned. The caller owns
-// the menu and lets it go with deleteLater(), as a click may be what ends the icon.
-QMenu* ExportMenu(MenuItem& tree);
+// The exported copy of a menu tree. It reads the tree live, so that whatever the host
+// reads, from the start on, is the items' captions, Enabled and Visible states and every
+// switch's tick box, ticked or not, as they stand; every change is announced to the host
+// as it happens. A click the host reports runs as a person's choice would: never for an
+// item a person could not click, and never inside another choice (see RunChoice).
+class MenuExport {
+public:
+    explicit MenuExport(MenuItem& tree);
+    // Stops following the tree at once and drops the host's choices still waiting.
+    ~MenuExport();
+    MenuExport(const MenuExport&) = delete;
+    MenuExport& operator=(const MenuExport&) = delete;
+
+    // Puts the menu on the bus at path.
+    bool Publish(QDBusConnection& bus, const QString& path);
+
+    // The protocol's questions, answered as over the bus; nothing for an unknown id.
+    struct Node {
+        int id = 0;
+        QVariantMap properties;
+        std::vector<Node> children;
+    };
+    std::optional<Node> Layout(int parentId, int depth, const QStringList& names, unsigned* revision);
+    std::optional<bool> AboutToShow(int id);
+    bool Event(int id, const QString& eventId);
+    // The revision that the last announcement of a change carried (0: none yet).
+    unsigned AnnouncedRevision() const;
+
+    class Object;  // the menu's object on the bus
+
+private:
+    Object* m_object;  // goes with deleteLater(): a call from the bus may still be on the stack
+};
+
+// The menu an icon hands to its host, or nothing when it hands over none.
+MenuExport* NotifyIconMenuExport(std::uint32_t hWnd, std::uint32_t uID);
 
 }  // namespace platform

@@ -1,10 +1,16 @@
 // The launcher when a program cannot be started: what the platform reports for each kind
-// of file, and the message box that tells the user what was looked for.
+// of file, the programs on PATH tried in turn, and the message box that tells the user
+// what was looked for or which limit of the system stood in the way.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <ostream>
+#include <utility>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +22,7 @@
 #include "platform/launcher.h"
 #include "platform/seams.h"
 #include "platform/types.h"
+#include "test_eventually.h"
 #include "test_temp_folder.h"
 
 namespace tokibako {
@@ -37,6 +44,8 @@ struct FileCase {
     bool starts;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class StartProgramReports : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(StartProgramReports, WhetherTheProgramStarted)
@@ -48,7 +57,7 @@ TEST_P(StartProgramReports, WhetherTheProgramStarted)
         std::ofstream(path) << c.content;
         fs::permissions(path, c.perms);
     }
-    EXPECT_EQ(platform::StartProgram(path.string()), c.starts);
+    EXPECT_EQ(platform::StartProgram(path.string()) == platform::StartResult::Started, c.starts);
     EXPECT_TRUE(NoChildLeft());
 }
 
@@ -66,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Launcher, AFolderIsNoProgram)
 {
     const TempFolder folder;
-    EXPECT_FALSE(platform::StartProgram(folder.path().string()));
+    EXPECT_EQ(platform::StartProgram(folder.path().string()), platform::StartResult::NotStartable);
     EXPECT_TRUE(NoChildLeft());
 }
 
@@ -76,6 +85,8 @@ struct ItemCase {
     platform::MenuItem Form1::*item;
     std::vector<std::string> lookedFor;
 };
+
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
 
 class LauncherBox : public ::testing::TestWithParam<ItemCase> {
 protected:
@@ -145,6 +156,133 @@ TEST(Launcher, AStartedProgramShowsNoBox)
     EXPECT_TRUE(seams::MessageBoxes().empty());
     seams::CaptureMessageBoxes(false);
 }
+
+// Programs on PATH, where the current folder holds one too: which of them the paint item
+// starts. Each program leaves a mark beside itself when it runs.
+struct PathCase {
+    const char* name;
+    std::vector<std::pair<std::string, bool>> programs;  // path in the test's folder, whether it can run
+    std::vector<std::string> path;                       // PATH's entries; "@" stands for the test's folder
+    std::string runs;                                    // the program that runs; empty: none, the box says so
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+const PathCase kPathCases[] = {
+    {"TheFirstCannotStartTheNextDoes", {{"a/kolourpaint", false}, {"b/pinta", true}}, {"@/a", "@/b"}, "b/pinta"},
+    {"TheSameNameFurtherOn", {{"a/kolourpaint", false}, {"b/kolourpaint", true}}, {"@/a", "@/b"}, "b/kolourpaint"},
+    {"NoneCanStart", {{"a/kolourpaint", false}, {"b/gimp", false}}, {"@/a", "@/b"}, ""},
+    {"TheCurrentFolderAsDot", {{"kolourpaint", true}}, {".", "@/none"}, ""},
+    {"TheCurrentFolderAsAnEmptyEntry", {{"kolourpaint", true}}, {"", "@/none"}, ""},
+    {"ARelativeFolder", {{"bin/kolourpaint", true}}, {"bin"}, ""},
+    {"ARelativeFolderBeforeAnAbsoluteOne", {{"bin/kolourpaint", true}, {"abs/pinta", true}}, {"bin", "@/abs"},
+     "abs/pinta"},
+};
+
+class LauncherPath : public ::testing::TestWithParam<PathCase> {
+protected:
+    void SetUp() override
+    {
+        seams::CaptureMessageBoxes(true);
+        m_savedPath = std::getenv("PATH");
+        m_savedFolder = fs::current_path();
+        fs::current_path(m_folder.path());
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_savedFolder);
+        setenv("PATH", m_savedPath.c_str(), 1);
+        seams::CaptureMessageBoxes(false);
+    }
+    TempFolder m_folder;
+    std::string m_savedPath;
+    fs::path m_savedFolder;
+};
+
+TEST_P(LauncherPath, TriesEachProgramInTurnFromAbsoluteFoldersOnly)
+{
+    const PathCase& c = GetParam();
+    const fs::path& folder = m_folder.path();
+    for (const auto& [name, runs] : c.programs) {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name) << (runs ? "#!/bin/sh\n: > \"$0.ran\"\n" : "#!/nonexistent/interpreter\n");
+        fs::permissions(folder / name, fs::perms::owner_all);
+    }
+    std::string path;
+    for (const std::string& entry : c.path)
+        path += (path.empty() ? "" : ":") + (entry.starts_with('@') ? folder.string() + entry.substr(1) : entry);
+    setenv("PATH", path.c_str(), 1);
+    Form1 form;
+    form.menuPaint.Click();
+
+    if (c.runs.empty()) {
+        ASSERT_EQ(seams::MessageBoxes().size(), 1u);
+        EXPECT_NE(seams::MessageBoxes()[0].text.find("\nkolourpaint"), std::string::npos);
+    } else {
+        EXPECT_TRUE(seams::MessageBoxes().empty());
+        const fs::path mark = folder / (c.runs + ".ran");
+        EXPECT_TRUE(Eventually([&] { return fs::exists(mark); })) << mark;
+    }
+    EXPECT_TRUE(NoChildLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, LauncherPath, ::testing::ValuesIn(kPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A limit of the system is what the box tells of, not what was looked for.
+struct LimitCase {
+    const char* name;
+    int resource;
+    const char* says;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(LauncherLimit, IsSaidSo)
+{
+    const LimitCase& c = GetParam();
+    // Whoever may pass the limit of processes cannot see it stop a start.
+    if (c.resource == RLIMIT_NPROC && geteuid() == 0)
+        GTEST_SKIP() << "root is not held by the limit of processes";
+    const TempFolder folder;
+    std::ofstream(folder.path() / "pinta") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(folder.path() / "pinta", fs::perms::owner_all);
+    const std::string savedPath = std::getenv("PATH");
+    setenv("PATH", folder.path().c_str(), 1);
+    seams::CaptureMessageBoxes(true);
+    {
+        Form1 form;
+        rlimit saved{};
+        getrlimit(c.resource, &saved);
+        // No room for one more: the lowest free descriptor, or no process at all.
+        rlimit tight = saved;
+        if (c.resource == RLIMIT_NOFILE) {
+            const int lowestFree = dup(0);
+            close(lowestFree);
+            tight.rlim_cur = rlim_t(lowestFree);
+        } else {
+            tight.rlim_cur = 0;
+        }
+        ASSERT_EQ(setrlimit(c.resource, &tight), 0);
+        form.menuPaint.Click();
+        setrlimit(c.resource, &saved);
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_EQ(seams::MessageBoxes().size(), 1u);
+    const std::string& text = seams::MessageBoxes()[0].text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.find("探しました"), std::string::npos) << text;
+    seams::CaptureMessageBoxes(false);
+    EXPECT_TRUE(NoChildLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherLimit,
+    ::testing::Values(LimitCase{"OpenFiles", RLIMIT_NOFILE, "開いているファイルの数が上限に達しています"},
+                      LimitCase{"Processes", RLIMIT_NPROC, "プロセスの数が上限に達しています"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tokibako

@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "clock/form1.h"
@@ -21,6 +20,7 @@
 #include "platform/launcher.h"
 #include "platform/seams.h"
 #include "platform/user32.h"
+#include "test_eventually.h"
 #include "test_temp_folder.h"
 
 namespace tokibako {
@@ -33,18 +33,6 @@ void WriteProgram(const fs::path& path, const std::string& script)
 {
     std::ofstream(path) << "#!/bin/sh\n" << script;
     fs::permissions(path, fs::perms::owner_all);
-}
-
-// Polls for a condition: started programs run on their own time.
-bool Eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 bool NoChildLeft()
@@ -241,6 +229,50 @@ TEST_F(MenuTest, TheInfoWindowSwitchCreatesPlacesAndShowsIt)
     EXPECT_FALSE(form->form2().Visible());
 }
 
+// A right click during every wait opens the menu inside the command that waits, and a
+// click that closes a menu opens the next one inside the first: however many such clicks
+// come, the menus open inside one another only a few deep.
+TEST_F(MenuTest, MenusOpenedInsideOneAnotherGoOnlyAFewDeep)
+{
+    seams::CapturePopupMenus(true);
+    constexpr int kClicks = 10000;
+    int clicks = 0;
+    auto rightClick = [&] {
+        if (clicks < kClicks) {
+            ++clicks;
+            form->OnMouseDown(platform::kRightButton, 0, 300, 300);
+        }
+    };
+    // What is on the stack: the pettings chosen that have not answered, each inside its
+    // menu, and the menus whose closing click is opening the next.
+    std::size_t deepest = 0, pettings = 0, closing = 0;
+    int chosen = 0;
+    seams::SetPopupMenuChooser([&]() -> std::vector<std::string> {
+        deepest = std::max(deepest, pettings - seams::MessageBoxes().size() + closing);
+        if (++chosen % 2 == 0) {
+            ++closing;
+            rightClick();  // closes this menu and opens the next inside it
+            --closing;
+            return {};
+        }
+        ++pettings;
+        return {"謎の装飾", "謎の生物", "なでる"};
+    });
+    // The wait looks at the clock, and a click comes each time; a second has passed.
+    seams::SetTickCount([&, now = 0u]() mutable {
+        rightClick();
+        return now += 1000;
+    });
+    while (clicks < kClicks)
+        rightClick();
+    seams::SetTickCount({});
+    seams::CapturePopupMenus(false);
+
+    EXPECT_EQ(clicks, kClicks);
+    EXPECT_GT(deepest, 1u) << "a person's choice in a wait runs inside it";
+    EXPECT_LT(deepest, 100u);
+}
+
 TEST_F(MenuTest, MinimiseAllIsTheChordOfLeftWindowsAndM)
 {
     form->Show();
@@ -338,8 +370,8 @@ TEST(Launcher, StartsByPathInASessionOfItsOwnAndLeavesNoChild)
 
 TEST(Launcher, AMissingProgramChangesNothing)
 {
-    EXPECT_FALSE(platform::StartProgram("/nonexistent/tokibako/@kei"));
-    EXPECT_FALSE(platform::StartProgram(""));
+    EXPECT_EQ(platform::StartProgram("/nonexistent/tokibako/@kei"), platform::StartResult::NotStartable);
+    EXPECT_EQ(platform::StartProgram(""), platform::StartResult::NotStartable);
     EXPECT_TRUE(NoChildLeft());
 }
 

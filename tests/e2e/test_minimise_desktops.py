@@ -1,9 +1,12 @@
 """Minimise-all under window managers that iconify whatever they are asked to, docks
 included: the command minimises an ordinary program's window and leaves the panel
-(a dock window) and our own windows on the screen."""
+(a dock window) and our own windows on the screen. And on a desktop whose window
+manager marks nothing itself, where the panel is a dock and no more (no skip-taskbar
+state): the requests that reach the root window ask for no panel to be iconified."""
 import os
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
@@ -72,6 +75,39 @@ class MinimiseAllTest(harness.DesktopTest):
         for name, window in (("dock", dock), ("clock", clock), ("info", info)):
             self.assertFalse(self.iconic(window), name)
             self.assertTrue(self.desktop.is_viewable(window), name)
+        self.assertTrue(program.running())
+
+    def test_a_dock_without_skip_taskbar_is_not_asked_to_iconify(self):
+        log = tempfile.NamedTemporaryFile(prefix="tokibako-iconify-", suffix=".log", delete=False)
+        log.close()
+        self.addCleanup(os.unlink, log.name)
+        self.desktop = harness.Desktop(wm=(os.path.join(harness.BIN_DIR, "e2e-iconify-recorder"), log.name))
+        self.addCleanup(self.desktop.close)
+
+        def recorded(kind):
+            with open(log.name) as f:
+                return [int(line.split()[1]) for line in f if line.split()[0] == kind]
+
+        dock_process = self.start_process(os.path.join(harness.BIN_DIR, "e2e-dock-window"))
+        dock = int(dock_process.stdout.readline())
+        harness.wait_until(lambda: dock in recorded("client"), 10, "the dock in the client list")
+        self.assertEqual(self.desktop.wm_state(dock), set(), "nothing marks the dock")
+        xclock = self.start_process("xclock", "-geometry", "120x120+400+300")
+        other = int(harness.wait_until(
+            lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--pid", str(xclock.pid)).split(),
+            10, "xclock")[0])
+        harness.wait_until(lambda: other in recorded("client"), 10, "xclock in the client list")
+        program, clock = self.desktop.start_clock()
+        harness.wait_until(lambda: clock in recorded("client"), 10, "the clock in the client list")
+
+        x, y, w, h = self.desktop.geometry(clock)
+        self.desktop.click(x + w // 2, y + h // 2, button=3)
+        harness.wait_until(lambda: self.popup_open(program, clock), 10, "the menu")
+        self.desktop.key(*MINIMISE_KEYS)
+        # The requests go out in the order of the list, the dock's place before xclock's.
+        harness.wait_until(lambda: other in recorded("iconify"), 10, "xclock asked to iconify")
+        self.assertNotIn(dock, recorded("iconify"))
+        self.assertNotIn(clock, recorded("iconify"))
         self.assertTrue(program.running())
 
     def test_under_metacity(self):

@@ -1,12 +1,21 @@
 """The icon on a notification area of the StatusNotifierItem kind, which reports no right
-click and shows the icon's menu itself: the program's menu is there, with its check
-marks, and a choice in it runs the command and shows its mark the next time."""
+click and shows the icon's menu itself, read over the session bus as such a host reads
+it: the program's menu with every switch's tick box and the marks as they stand from the
+first read on, every change announced, clicks a person could not make refused, a choice
+running its command, and a flood of clicks that the clock lives through."""
 import os
+import signal
+import struct
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
+
+BLACK = (0, 0, 0)
+# The items whose check mark the program reads, each with a tick box in the host's menu.
+SWITCHES = {"12時間表記", "24時間表記", "表示しない", "ｱﾅﾛｸﾞ時計", "日付", ".beat", "稼動時間",
+            "常に手前に表示", "謎の背景", "表示する", "情報ｳｲﾝﾄﾞｳ"}
 
 
 class StatusNotifierHost:
@@ -36,13 +45,19 @@ class StatusNotifierHost:
             lines.append(line)
 
     def menu(self):
-        """The entries as (path of labels, id, toggle type, toggle state, enabled)."""
+        """The entries, read whole as they stand, as
+        (path of labels, id, toggle type, toggle state, enabled, visible)."""
         entries, path = [], []
         for line in self.ask("layout"):
-            depth, ident, label, toggle_type, toggle_state, enabled = line.split("\t")
+            depth, ident, label, toggle_type, toggle_state, enabled, visible = line.split("\t")
             path = path[:int(depth)] + [label]
-            entries.append((tuple(path), int(ident), toggle_type, int(toggle_state), enabled == "1"))
+            entries.append((tuple(path), int(ident), toggle_type, int(toggle_state), enabled == "1",
+                            visible == "1"))
         return entries
+
+    def opening(self, ident):
+        """What the menu answers when the host is about to open an entry's submenu."""
+        return self.ask("open %d" % ident) == ["true"]
 
 
 def entry(entries, *labels):
@@ -50,41 +65,115 @@ def entry(entries, *labels):
     return found[0] if found else None
 
 
-def marked(entries, *labels):
+def mark(entries, *labels):
+    """1 or 0 for an entry with a tick box, None for one without."""
     e = entry(entries, *labels)
-    return e is not None and e[2] == "checkmark" and e[3] == 1
+    return e[3] if e is not None and e[2] == "checkmark" else None
 
 
 class StatusNotifierTest(harness.DesktopTest):
-    def test_the_hosts_menu_is_ours_with_its_marks(self):
-        host = StatusNotifierHost(self, self.desktop)
+    def start(self, settings=None):
+        self.host = StatusNotifierHost(self, self.desktop)
         folder = self.desktop.program_folder()
-        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
-            f.write(harness.settings_bytes(time12=-1, date=0, creature=-1))
-        program = self.desktop.start("tokibako", folder, extra_env=host.env)
-        program.wait_window(124, 86)
-        harness.wait_until(lambda: host.ask("items"), 10, "the icon registered with the host")
-        entries = harness.wait_until(host.menu, 10, "the icon's menu")
+        if settings is not None:
+            with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+                f.write(settings)
+        self.program = self.desktop.start("tokibako", folder, extra_env=self.host.env)
+        self.clock = self.program.wait_window(124, 86)
+        harness.wait_until(lambda: self.host.ask("items"), 10, "the icon registered with the host")
+        return harness.wait_until(self.host.menu, 10, "the icon's menu")
 
+    def wait_for_menu(self, check, what):
+        return harness.wait_until(lambda: (lambda e: e if check(e) else None)(self.host.menu()), 10, what)
+
+    def answer_shown(self):
+        """Whether the creature's message box is on the screen."""
+        return any(self.desktop.wm_name(w) == "謎の生物" for w in self.program.windows())
+
+    def face_menu(self, *keys):
+        """Chooses from the menu that a right click on the face opens, with the keyboard."""
+        x, y, w, h = self.desktop.geometry(self.clock)
+        before = set(self.program.windows())
+        self.desktop.click(x + w // 2, y + h // 2, button=3)
+        harness.wait_until(lambda: set(self.program.windows()) - before, 10, "the face's menu")
+        self.desktop.key(*keys)
+
+    def test_a_first_run_reads_the_programs_marks_before_opening_anything(self):
+        entries = self.start()
         top = [e[0][0] for e in entries if len(e[0]) == 1]
         self.assertEqual(top, ["表示", "謎の装飾", "簡易 ﾗﾝﾁｬ", "-", "情報ｳｲﾝﾄﾞｳ", "-", "終了"])
-        self.assertTrue(marked(entries, "表示", "時刻", "12時間表記"))
-        self.assertFalse(marked(entries, "表示", "時刻", "24時間表記"))
-        self.assertFalse(marked(entries, "表示", "日付"))
-        self.assertTrue(marked(entries, "表示", ".beat"))
-        self.assertTrue(marked(entries, "謎の装飾", "謎の生物", "表示する"))
-        self.assertTrue(entry(entries, "謎の装飾", "謎の生物", "なでる")[4])
-
-        host.ask("click %d" % entry(entries, "表示", "時刻", "24時間表記")[1])
-        entries = harness.wait_until(lambda: (lambda e: e if marked(e, "表示", "時刻", "24時間表記") else None)(
-            host.menu()), 10, "24時間表記 marked")
-        self.assertFalse(marked(entries, "表示", "時刻", "12時間表記"))
-
-        host.ask("click %d" % entry(entries, "謎の装飾", "謎の生物", "表示する")[1])
-        entries = harness.wait_until(lambda: (lambda e: e if not marked(e, "謎の装飾", "謎の生物", "表示する")
-                                              else None)(host.menu()), 10, "the creature's mark gone")
+        for e in entries:
+            if e[0][-1] in SWITCHES:
+                self.assertEqual(e[2], "checkmark", e[0])
+                self.assertIn(e[3], (0, 1), e[0])
+            else:
+                self.assertEqual(e[2], "", e[0])
+        # A first run: 24-hour time, the date, .beat, uptime and title on; the rest off.
+        self.assertEqual(mark(entries, "表示", "時刻", "12時間表記"), 0)
+        self.assertEqual(mark(entries, "表示", "時刻", "24時間表記"), 1)
+        for labels in (("表示", "時刻", "ｱﾅﾛｸﾞ時計"), ("表示", "常に手前に表示"), ("情報ｳｲﾝﾄﾞｳ",),
+                       ("謎の装飾", "謎の生物", "表示する")):
+            self.assertEqual(mark(entries, *labels), 0, labels)
+        self.assertEqual(mark(entries, "表示", "日付"), 1)
         self.assertFalse(entry(entries, "謎の装飾", "謎の生物", "なでる")[4])
-        self.assertTrue(program.running())
+        self.assertFalse(entry(entries, "謎の装飾", "謎の生物", "食事")[4])
+
+    def test_a_change_from_the_faces_menu_is_announced_and_read(self):
+        entries = self.start()
+        display = entry(entries, "表示")[1]
+        self.assertFalse(self.host.opening(display), "nothing changed since it was read")
+        self.host.ask("signals")
+        # 表示 ▸ 時刻 ▸ 12時間表記 in the face's own menu.
+        self.face_menu("Down", "Right", "Right", "Return")
+        harness.wait_until(lambda: self.host.opening(display), 10, "the layout changed")
+        entries = self.host.menu()
+        self.assertEqual(mark(entries, "表示", "時刻", "12時間表記"), 1)
+        self.assertEqual(mark(entries, "表示", "時刻", "24時間表記"), 0)
+        self.assertFalse(self.host.opening(display), "read again")
+        heard = self.host.ask("signals")
+        ids = {entry(entries, "表示", "時刻", name)[1]: state
+               for name, state in (("12時間表記", 1), ("24時間表記", 0))}
+        for ident, state in ids.items():
+            self.assertTrue(any(line.startswith("ItemsPropertiesUpdated %d " % ident) and
+                                "toggle-state=%d" % state in line.split() for line in heard), heard)
+        self.assertTrue(any(line.startswith("LayoutUpdated ") for line in heard), heard)
+
+    def test_a_choice_runs_its_command_and_a_disabled_item_refuses_it(self):
+        entries = self.start()
+        # なでる is disabled on a first run: its click changes nothing; the click on 日付
+        # after it shows that it has been handled.
+        self.host.ask("click %d" % entry(entries, "謎の装飾", "謎の生物", "なでる")[1])
+        self.host.ask("click %d" % entry(entries, "表示", "日付")[1])
+        entries = self.wait_for_menu(lambda e: mark(e, "表示", "日付") == 0, "日付 unmarked")
+        self.host.ask("click %d" % entry(entries, "謎の装飾", "謎の生物", "表示する")[1])
+        entries = self.wait_for_menu(lambda e: entry(e, "謎の装飾", "謎の生物", "なでる")[4], "なでる enabled")
+        self.assertEqual(mark(entries, "謎の装飾", "謎の生物", "表示する"), 1)
+        self.assertFalse(self.answer_shown())
+        # Enabled now, it answers after its second.
+        self.host.ask("click %d" % entry(entries, "謎の装飾", "謎の生物", "なでる")[1])
+        harness.wait_until(self.answer_shown, 10, "the creature's answer")
+        self.assertTrue(self.program.running())
+
+    def test_a_flood_of_clicks_leaves_the_clock_running_and_saving(self):
+        saved = harness.settings_bytes(creature=-1)
+        entries = self.start(saved)
+        self.host.ask("click %d" % entry(entries, "表示", "日付")[1])
+        self.wait_for_menu(lambda e: mark(e, "表示", "日付") == 0, "日付 unmarked")
+        self.host.ask("click %d 10000" % entry(entries, "謎の装飾", "謎の生物", "なでる")[1])
+        # The first answer comes; behind it the face goes on telling the time.
+        harness.wait_until(self.answer_shown, 30, "the creature's answer")
+        x, y, _, _ = self.desktop.geometry(self.clock)
+        first = self.desktop.capture().crop(x + 11, y + 13, 60, 10).rows
+        harness.wait_until(lambda: self.desktop.capture().crop(x + 11, y + 13, 60, 10).rows != first, 10,
+                           "the time line to change")
+        self.assertTrue(self.program.running())
+        self.program.popen.send_signal(signal.SIGTERM)
+        self.assertEqual(self.program.wait_exit(30), 0)
+        with open(os.path.join(self.program.folder, "tokib.dat"), "rb") as f:
+            record = f.read()
+        self.assertEqual(len(record), 29)
+        show_date = struct.unpack_from("<h", record, 10)[0]
+        self.assertEqual(show_date, 0)
 
 
 if __name__ == "__main__":

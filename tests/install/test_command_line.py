@@ -1,10 +1,12 @@
 """The command line of both programs as a shell user meets it: --help and --version
 answer without a display, an unknown option is refused with the usage, a missing
-display is one plain line, and the toolkit's own options still reach it."""
+display is one plain line, and the toolkit's own options still reach it, in exactly
+the forms the toolkit takes (Qt 6: "-display :0", never "-display=:0")."""
 import argparse
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -53,9 +55,16 @@ class CommandLineTest(unittest.TestCase):
             ("tokibako", ["--help"], "Usage: tokibako "),
             ("tokibako", ["-h"], "Usage: tokibako "),
             ("@kei", ["--help"], "Usage: @kei "),
-            # The toolkit's options do not stand in the way of an answer.
+            # The toolkit's options do not stand in the way of an answer, in each of its forms.
             ("tokibako", ["-platform", "xcb", "--version"], "tokibako 1.50\n"),
+            ("tokibako", ["--platform", "xcb", "--version"], "tokibako 1.50\n"),
             ("tokibako", ["-display", ":0", "--help"], "Usage: tokibako "),
+            ("tokibako", ["--display", ":0", "--version"], "tokibako 1.50\n"),
+            ("tokibako", ["-style=fusion", "--version"], "tokibako 1.50\n"),
+            ("tokibako", ["--style", "fusion", "-reverse", "--version"], "tokibako 1.50\n"),
+            ("tokibako", ["-nograb", "-name", "clock", "--version"], "tokibako 1.50\n"),
+            # -title is X11's while X11 is the platform named so far.
+            ("tokibako", ["-title", "t", "-platform", "offscreen", "--version"], "tokibako 1.50\n"),
         ]
         for exe, args, out in cases:
             with self.subTest(exe=exe, args=args):
@@ -76,10 +85,25 @@ class CommandLineTest(unittest.TestCase):
             ("tokibako", ["--version=2"], "unknown option '--version=2'"),
             ("tokibako", ["-display"], "option '-display' needs a value"),
             ("@kei", ["--bogus"], "unknown option '--bogus'"),
+            # Forms the toolkit does not take, which it would leave unread.
+            ("tokibako", ["-display=:0"], "unknown option '-display=:0'"),
+            ("tokibako", ["--display=:0"], "unknown option '--display=:0'"),
+            ("tokibako", ["-platform=xcb"], "unknown option '-platform=xcb'"),
+            ("tokibako", ["---display", ":0"], "unknown option '---display'"),
+            ("tokibako", ["-sync"], "unknown option '-sync'"),
+            ("tokibako", ["-platform", "offscreen", "-display", ":0"], "unknown option '-display'"),
+            ("tokibako", ["-platform", "offscreen", "-title", "t"], "unknown option '-title'"),
+            # Whatever display the environment names.
+            ("tokibako", ["-display=:150"], "unknown option '-display=:150'", {"DISPLAY": ":bad"}),
+            ("tokibako", ["-display=:bad"], "unknown option '-display=:bad'", {"DISPLAY": ":0"}),
+            # What the terminal would take for its own commands is written out.
+            ("tokibako", ["--x\x1b[2J\x9b"], "unknown option '--x\\x1B[2J\\xC2\\x9B'"),
+            ("tokibako", ["--\udcff"], "unknown option '--\\xFF'"),  # a byte that is no UTF-8
+            ("tokibako", ["時刻"], "unknown option '時刻'"),
         ]
-        for exe, args, says in cases:
+        for exe, args, says, *env in cases:
             with self.subTest(exe=exe, args=args):
-                status, stdout, stderr = self.run_program(exe, args)
+                status, stdout, stderr = self.run_program(exe, args, env[0] if env else None)
                 self.assertEqual(status, 2, stderr)
                 self.assertEqual(stdout, "")
                 first, _, rest = stderr.partition("\n")
@@ -96,8 +120,14 @@ class CommandLineTest(unittest.TestCase):
             ("tokibako", ["-platform", "xcb"], {}, "no display"),
             ("tokibako", [], {"DISPLAY": absent}, 'cannot open the display "%s"' % absent),
             ("tokibako", ["-display", absent], {}, 'cannot open the display "%s"' % absent),
-            ("tokibako", ["--display=" + absent], {}, 'cannot open the display "%s"' % absent),
+            ("tokibako", ["--display", absent], {}, 'cannot open the display "%s"' % absent),
             ("@kei", [], {"DISPLAY": absent}, 'cannot open the display "%s"' % absent),
+            ("tokibako", [], {"DISPLAY": "\x1b[31m:7\x1b[0m"}, 'cannot open the display "\\x1B[31m:7\\x1B[0m"'),
+            # A platform the toolkit has no plugin for.
+            ("tokibako", [], {"QT_QPA_PLATFORM": "wayland"}, 'the toolkit has no platform plugin "wayland" (it has: '),
+            ("tokibako", ["-platform", "wayland"], {}, 'the toolkit has no platform plugin "wayland" (it has: '),
+            ("@kei", [], {"QT_QPA_PLATFORM": "wayland;nonesuch"},
+             'the toolkit has no platform plugin "wayland", "nonesuch" (it has: '),
         ]
         for exe, args, env, says in cases:
             with self.subTest(exe=exe, args=args, env=env):
@@ -106,6 +136,24 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(stdout, "")
                 self.assertEqual(stderr.count("\n"), 1, stderr)
                 self.assertTrue(stderr.startswith("%s: %s" % (exe, says)), stderr)
+
+    def test_a_display_that_never_answers_is_given_up(self):
+        # A socket that takes the connection and never answers, where an X server would listen.
+        absent = unused_display()
+        folder = "/tmp/.X11-unix"
+        if not os.path.isdir(folder):
+            os.makedirs(folder)
+            os.chmod(folder, 0o1777)
+        path = os.path.join(folder, "X" + absent[1:])
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(path)
+        self.addCleanup(lambda: (listener.close(), os.unlink(path)))
+        listener.listen(4)
+        for exe in ("tokibako", "@kei"):
+            with self.subTest(exe=exe):
+                status, stdout, stderr = self.run_program(exe, [], {"DISPLAY": absent})
+                self.assertEqual(status, 1, stderr)
+                self.assertEqual(stderr, '%s: cannot open the display "%s": it does not answer\n' % (exe, absent))
 
     def test_the_toolkits_platform_option_still_works(self):
         # Qt's offscreen platform needs no display; the clock starts on it, takes its

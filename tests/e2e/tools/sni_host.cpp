@@ -1,12 +1,19 @@
 // A stand-in for a StatusNotifierItem notification area (such as xfce4-panel's) in the
 // end-to-end suite: it owns the StatusNotifierWatcher on the session bus, says a host is
 // registered, and shows what an icon's exported menu holds as a host would read it.
-// Commands on standard input, one a line; answers on standard output:
-//   items            the registered items, one a line, then "."
-//   layout           the menu of the first item after opening it and every submenu:
+// Commands on standard input, one a line; answers on standard output, ended by ".":
+//   items            the registered items, one a line
+//   layout           the menu of the first item as it reads it whole, opening nothing:
 //                    one line per entry, "depth<TAB>id<TAB>label<TAB>toggle-type<TAB>
-//                    toggle-state<TAB>enabled", then "."
-//   click ID         reports a click on entry ID, as a host does when it is chosen; "."
+//                    toggle-state<TAB>enabled<TAB>visible"
+//   open ID          tells the menu that the submenu of entry ID is about to open, as a
+//                    host does, and prints its answer: "true" when the layout changed
+//                    since it was read last
+//   click ID [N]     reports N clicks (one by default) on entry ID, as a host does when it
+//                    is chosen, each sent without waiting for the answer
+//   signals          what the menu announced since the last ask, one a line:
+//                    "LayoutUpdated <revision> <parent>" and, per item updated,
+//                    "ItemsPropertiesUpdated <id> <name>=<value>..." (sorted by name)
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -114,6 +121,39 @@ bool MenuAddress(const Watcher& watcher, QString& service, QString& menuPath)
     return !menuPath.isEmpty();
 }
 
+// What the menu announces, kept until asked for.
+class Listener : public QObject {
+    Q_OBJECT
+public:
+    QStringList heard;
+    QString listeningTo;
+
+public slots:
+    void OnLayoutUpdated(uint revision, int parent)
+    {
+        heard << QStringLiteral("LayoutUpdated %1 %2").arg(revision).arg(parent);
+    }
+    void OnItemsPropertiesUpdated(const QDBusMessage& message)
+    {
+        if (message.arguments().isEmpty())
+            return;
+        const QDBusArgument updated = message.arguments().at(0).value<QDBusArgument>();
+        updated.beginArray();
+        while (!updated.atEnd()) {
+            int id = 0;
+            QVariantMap properties;
+            updated.beginStructure();
+            updated >> id >> properties;
+            updated.endStructure();
+            QString line = QStringLiteral("ItemsPropertiesUpdated %1").arg(id);
+            for (auto it = properties.begin(); it != properties.end(); ++it)
+                line += QStringLiteral(" %1=%2").arg(it.key(), it.value().toString());
+            heard << line;
+        }
+        updated.endArray();
+    }
+};
+
 LayoutItem GetLayout(QDBusInterface& menu)
 {
     QDBusMessage reply = menu.call(QStringLiteral("GetLayout"), 0, -1, QStringList());
@@ -123,30 +163,36 @@ LayoutItem GetLayout(QDBusInterface& menu)
     return root;
 }
 
-void OpenAll(QDBusInterface& menu, const LayoutItem& item)
-{
-    menu.call(QStringLiteral("AboutToShow"), item.id);
-    for (const LayoutItem& child : item.children)
-        if (!child.children.isEmpty())
-            OpenAll(menu, child);
-}
-
 void Print(const LayoutItem& item, int depth)
 {
     for (const LayoutItem& child : item.children) {
         const QVariantMap& p = child.properties;
         const QString label = p.value("type").toString() == "separator" ? QStringLiteral("-") : p.value("label").toString();
-        Say(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
+        Say(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7")
                 .arg(depth)
                 .arg(child.id)
                 .arg(label, p.value("toggle-type").toString())
                 .arg(p.value("toggle-state", -1).toInt())
-                .arg(p.value("enabled", true).toBool() ? 1 : 0));
+                .arg(p.value("enabled", true).toBool() ? 1 : 0)
+                .arg(p.value("visible", true).toBool() ? 1 : 0));
         Print(child, depth + 1);
     }
 }
 
-void Run(Watcher& watcher, const QString& line)
+void Listen(Listener& listener, const QString& service, const QString& menuPath)
+{
+    if (listener.listeningTo == service + menuPath)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString interface = QStringLiteral("com.canonical.dbusmenu");
+    bus.connect(service, menuPath, interface, QStringLiteral("LayoutUpdated"), &listener,
+                SLOT(OnLayoutUpdated(uint, int)));
+    bus.connect(service, menuPath, interface, QStringLiteral("ItemsPropertiesUpdated"), &listener,
+                SLOT(OnItemsPropertiesUpdated(QDBusMessage)));
+    listener.listeningTo = service + menuPath;
+}
+
+void Run(Watcher& watcher, Listener& listener, const QString& line)
 {
     const QStringList words = line.split(' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
@@ -155,14 +201,29 @@ void Run(Watcher& watcher, const QString& line)
     if (words[0] == "items") {
         for (const QString& item : watcher.items())
             Say(item);
-    } else if (words[0] == "layout" && MenuAddress(watcher, service, menuPath)) {
+    } else if (MenuAddress(watcher, service, menuPath)) {
+        Listen(listener, service, menuPath);
         QDBusInterface menu(service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QDBusConnection::sessionBus());
-        OpenAll(menu, GetLayout(menu));
-        Print(GetLayout(menu), 0);
-    } else if (words[0] == "click" && words.size() == 2 && MenuAddress(watcher, service, menuPath)) {
-        QDBusInterface menu(service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QDBusConnection::sessionBus());
-        menu.call(QStringLiteral("Event"), words[1].toInt(), QStringLiteral("clicked"),
-                  QVariant::fromValue(QDBusVariant(0)), 0u);
+        if (words[0] == "layout") {
+            Print(GetLayout(menu), 0);
+        } else if (words[0] == "open" && words.size() == 2) {
+            const QDBusReply<bool> reply = menu.call(QStringLiteral("AboutToShow"), words[1].toInt());
+            Say(reply.isValid() ? (reply.value() ? "true" : "false") : "error");
+        } else if (words[0] == "click" && words.size() >= 2) {
+            const int times = words.size() > 2 ? words[2].toInt() : 1;
+            QDBusMessage event = QDBusMessage::createMethodCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                                                                QStringLiteral("Event"));
+            event << words[1].toInt() << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+            for (int i = 0; i < times; ++i)
+                QDBusConnection::sessionBus().send(event);
+        } else if (words[0] == "signals") {
+            // Whatever the menu sent before this question has arrived by its answer.
+            menu.call(QStringLiteral("AboutToShow"), 0);
+            QCoreApplication::processEvents();
+            for (const QString& heard : listener.heard)
+                Say(heard);
+            listener.heard.clear();
+        }
     }
     Say(QStringLiteral("."));
 }
@@ -174,6 +235,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::sessionBus();
     Watcher watcher;
+    Listener listener;
     if (!bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
                                 QDBusConnection::ExportAllProperties) ||
@@ -196,7 +258,7 @@ int main(int argc, char** argv)
             app.quit();
             return;
         }
-        Run(watcher, QString::fromStdString(line));
+        Run(watcher, listener, QString::fromStdString(line));
     });
     return app.exec();
 }

@@ -1,0 +1,21 @@
+// Internal: how the layer runs the choices made in the program's menus.
+#pragma once
+
+namespace platform {
+
+class MenuItem;
+
+// Where a choice was made: in a pop-up the program opened, or in a notification area
+// that shows the program's menu itself and reports the choice over the session bus.
+enum class ChoiceSource { PopupMenu, NotifyArea };
+
+// Runs the click of a chosen item. A pop-up's choice runs at once, inside whatever is
+// running, as a person makes it. A notification area's choice runs from the event loop
+// once no other choice is running (its wait and its box included), in the order made:
+// whatever arrives on the bus, however fast, never runs one choice inside another.
+void RunChoice(MenuItem& item, ChoiceSource source);
+
+// Drops the notification area's choices still waiting for items of the tree.
+void ForgetChoices(const MenuItem& tree);
+
+}  // namespace platform

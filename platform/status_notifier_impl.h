@@ -1,0 +1,37 @@
+// Internal: the notification-area icon on a host of the StatusNotifierItem kind, such as
+// the panels of KDE, Xfce and LXQt. The icon is an object on the session bus that the
+// host reads (its picture, its tooltip, its menu) and calls when it is clicked.
+#pragma once
+#include <memory>
+
+class QSystemTrayIcon;
+
+namespace platform {
+
+class MenuExport;
+class MenuItem;
+
+class StatusNotifierItem {
+public:
+    // Shows the look of the toolkit's icon (its picture and tooltip, which the toolkit
+    // does not show itself here) and passes the host's clicks on as that icon's own.
+    explicit StatusNotifierItem(QSystemTrayIcon& look);
+    // Takes the icon off the bus; the host lets it go.
+    ~StatusNotifierItem();
+    StatusNotifierItem(const StatusNotifierItem&) = delete;
+    StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+
+    // The picture or the tooltip of the look changed.
+    void LookChanged();
+    // Hands the host the menu it shows by itself.
+    void SetMenu(MenuItem& menu);
+    MenuExport* Menu() const { return m_menu.get(); }
+
+    class Object;  // the icon's object on the bus
+
+private:
+    std::unique_ptr<MenuExport> m_menu;
+    Object* m_object;
+};
+
+}  // namespace platform

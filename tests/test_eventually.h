@@ -1,0 +1,16 @@
+// Polling for a condition that comes on its own time, as a started program's does.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <thread>
+
+inline bool Eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
