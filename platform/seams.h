@@ -107,7 +107,8 @@ struct NotifyIconShown {
 std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t uID);
 // A click on that icon as the desktop reports it.
 enum class TrayClick { Click, DoubleClick, RightClick };
-void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click);
+// With times above one, the clicks come faster than the window's handler runs.
+void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click, int times = 1);
 
 // The kind of notification area, in place of the one found on the session bus.
 enum class TrayHost { XEmbed, StatusNotifierItem };

@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -134,18 +135,43 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
 // is the message in twips, the only form of it that a window's events carry. It is
 // posted, as the shell posts it, so that the icon's own mouse event has ended before
 // the window's handler runs a modal menu.
+//
+// The right button's handler lets pending events run before its menu opens, so a message
+// that comes meanwhile runs inside it, and a burst of them would nest one inside the
+// other without end. They nest only as deep as a person's clicks do; deeper ones wait, in
+// order, until the ones running have returned.
+constexpr int kDeepestMessage = 8;
+int g_messagesRunning = 0;
+
+std::deque<std::pair<std::uint32_t, std::uint32_t>>& WaitingMessages()
+{
+    static std::deque<std::pair<std::uint32_t, std::uint32_t>> waiting;
+    return waiting;
+}
+
+void RunMessage(std::uint32_t hWnd, std::uint32_t message)
+{
+    if (g_messagesRunning >= kDeepestMessage) {
+        WaitingMessages().emplace_back(hWnd, message);
+        return;
+    }
+    ++g_messagesRunning;
+    if (Window* window = WindowFromHandle(hWnd))
+        window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
+    --g_messagesRunning;
+    while (g_messagesRunning == 0 && !WaitingMessages().empty()) {
+        const auto [nextWindow, next] = WaitingMessages().front();
+        WaitingMessages().pop_front();
+        RunMessage(nextWindow, next);
+    }
+}
+
 void DeliverMessage(const TrayIcon& icon, std::uint32_t message)
 {
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
     const std::uint32_t hWnd = icon.hWnd;
-    QMetaObject::invokeMethod(
-        icon.qt,
-        [hWnd, message] {
-            if (Window* window = WindowFromHandle(hWnd))
-                window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(icon.qt, [hWnd, message] { RunMessage(hWnd, message); }, Qt::QueuedConnection);
 }
 
 void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
@@ -271,19 +297,21 @@ std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t
     return NotifyIconShown{it->second.qt->toolTip().toStdString(), it->second.hIcon};
 }
 
-void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click)
+void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click, int times)
 {
     auto it = Icons().find({hWnd, uID});
     if (it == Icons().end())
         return;
-    switch (click) {
-    case TrayClick::Click:
-        // A click of its own, never the second half of a double-click.
-        it->second.lastClick.invalidate();
-        emit it->second.qt->activated(QSystemTrayIcon::Trigger);
-        break;
-    case TrayClick::DoubleClick: emit it->second.qt->activated(QSystemTrayIcon::DoubleClick); break;
-    case TrayClick::RightClick: emit it->second.qt->activated(QSystemTrayIcon::Context); break;
+    for (int i = 0; i < times; ++i) {
+        switch (click) {
+        case TrayClick::Click:
+            // A click of its own, never the second half of a double-click.
+            it->second.lastClick.invalidate();
+            emit it->second.qt->activated(QSystemTrayIcon::Trigger);
+            break;
+        case TrayClick::DoubleClick: emit it->second.qt->activated(QSystemTrayIcon::DoubleClick); break;
+        case TrayClick::RightClick: emit it->second.qt->activated(QSystemTrayIcon::Context); break;
+        }
     }
     // The window's handler runs from the event queue, as it does for a real click.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

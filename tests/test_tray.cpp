@@ -265,6 +265,23 @@ TEST_F(TrayTest, ARightClickOpensTheMenuEvenWhileHidden)
     seams::RecordCallOrder(false);
 }
 
+// The right button's handler lets pending events run before its menu opens: a burst of
+// right clicks runs one inside another only a few deep, and every one of them still opens
+// the menu, in order.
+TEST_F(TrayTest, ABurstOfRightClicksNestsOnlyAFewDeepAndEachOpensTheMenu)
+{
+    constexpr int kClicks = 10000;
+    seams::RecordCallOrder(true);
+    seams::ClickNotifyIcon(form->hWnd(), 1, seams::TrayClick::RightClick, kClicks);
+    const std::vector<std::string> calls = seams::CallOrder();
+    seams::RecordCallOrder(false);
+    const auto firstMenu = std::find(calls.begin(), calls.end(), "PopupMenu ﾒﾆｭｰ");
+    ASSERT_NE(firstMenu, calls.end());
+    EXPECT_LE(firstMenu - calls.begin(), 8) << "right clicks running inside one another before the first menu";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "PopupMenu ﾒﾆｭｰ"), kClicks);
+    EXPECT_EQ(seams::PopupMenus().size(), std::size_t(kClicks));
+}
+
 TEST_F(TrayTest, TheIconAcceptsOneAddAndChangesOnlyWhileItExists)
 {
     EXPECT_EQ(platform::Shell_NotifyIconA(platform::NIM_ADD, form->trayRecord), 0);
