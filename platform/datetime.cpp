@@ -17,9 +17,29 @@ namespace platform {
 
 std::int64_t WallClockNs()
 {
+    if (const auto& fixed = seams::detail::Instant())
+        return *fixed * 1000000;
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return std::int64_t(ts.tv_sec) * kNsPerSecond + ts.tv_nsec + seams::detail::WallClockOffsetNs();
+}
+
+std::int64_t MonotonicNs()
+{
+    if (const auto& fixed = seams::detail::Instant())
+        return *fixed * 1000000;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+}
+
+long LocalUtcOffset()
+{
+    tzset();
+    const time_t now = time_t(WallClockNs() / kNsPerSecond);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_gmtoff;
 }
 
 namespace {

@@ -50,6 +50,10 @@ void SetWallClock(std::int64_t offsetNs)
     state().wallClockOffset = offsetNs;
     TickSource::TellClockSet();
 }
+int RunTimersUntil(std::int64_t msSinceEpoch)
+{
+    return TickSource::RunUntil(msSinceEpoch * 1000000, [](std::int64_t ns) { state().instant = ns / 1000000; });
+}
 void RecordWallTimerMarks(bool on) { state().wallTimerMarksRecorded = on; state().wallTimerMarks.clear(); }
 std::vector<std::int64_t>& WallTimerMarks() { return state().wallTimerMarks; }
 void SetTickCount(std::function<std::uint32_t()> source) { state().tickCount = std::move(source); }

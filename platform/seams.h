@@ -33,6 +33,11 @@ void SetInstant(std::optional<std::int64_t> msSinceEpoch);
 void SetWallClock(std::int64_t offsetNs);
 void RecordWallTimerMarks(bool on);
 std::vector<std::int64_t>& WallTimerMarks();
+// With the clock fixed at a moment (SetInstant) the timers wake only as a test lets the time
+// go on: each running timer wakes at every mark it is set to wake at, up to the given moment,
+// with the clock standing at that mark; afterwards the clock stands at the given moment.
+// Gives the number of ticks that ran.
+int RunTimersUntil(std::int64_t msSinceEpoch);
 void SetTickCount(std::function<std::uint32_t()> source);  // empty: the system's
 void SetRandom(std::function<float()> source);             // empty: the generator
 

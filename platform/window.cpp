@@ -24,6 +24,7 @@
 #include "platform/picture_impl.h"
 #include "platform/seams.h"
 #include "platform/surface_impl.h"
+#include "platform/tick_source.h"
 #include "platform/tool_frame.h"
 #include "platform/window_impl.h"
 #include "platform/x11.h"
@@ -136,9 +137,12 @@ protected:
             p.drawImage(0, 0, s.Rasterise());
         } else {
             // Without a persistent image, a window uncovered or shown again is blank until
-            // the program draws again; the drawing then has to reach the screen anew.
+            // the program draws again, at its next mark; the drawing then has to reach the
+            // screen anew.
             p.fillRect(rect(), QColor(RedOf(s.back), GreenOf(s.back), BlueOf(s.back)));
             m_shownOnce = false;
+            for (TickSource* timer : m_window.timers)
+                timer->CatchUp();
         }
         m_drawingPending = false;
     }
@@ -535,8 +539,14 @@ void Window::SetVisible(bool visible)
         return;
     if (!visible) {
         w.top->hide();
+        // Nothing drawn on a hidden window can be seen: its timers sleep until it is shown.
+        for (TickSource* timer : w.timers)
+            timer->Hold();
         return;
     }
+    // The drawing of the latest mark is made before the window shows, never a stale one.
+    for (TickSource* timer : w.timers)
+        timer->Release();
     if (x11::Available()) {
         // The window manager forgets a withdrawn window's states, so they go with every map.
         std::vector<x11::State> states = {x11::State::SkipTaskbar, x11::State::SkipPager};
