@@ -41,6 +41,13 @@ int RunTimersUntil(std::int64_t msSinceEpoch);
 void SetTickCount(std::function<std::uint32_t()> source);  // empty: the system's
 void SetRandom(std::function<float()> source);             // empty: the generator
 
+// A time in a time format, as the program makes its time text and as the toolkit's locale
+// (named as "ja_JP", "en_US") formats it.
+struct TimeTexts {
+    std::string program, toolkit;
+};
+TimeTexts FormatTimeBothWays(const std::string& format, const std::string& locale, int hour, int minute, int second);
+
 // Program facts.
 void SetProgramFolder(std::optional<std::string> folder);
 void SetPrevInstance(std::optional<bool> running);

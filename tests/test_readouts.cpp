@@ -34,6 +34,22 @@ TEST(TimeLine, TwelveAndTwentyFourHourForms)
     }
 }
 
+// The time text is made from the user's format without the toolkit's formatter, and reads
+// as the toolkit's would, in the formats locales use and some they could.
+TEST(TimeText, TheFormatReadsAsTheToolkitWouldFormatIt)
+{
+    const char* formats[] = {"H:mm:ss", "HH:mm:ss", "h:mm:ss AP", "hh:mm:ss ap", "AP h:mm:ss", "h:mm:ss A",
+                             "H'h'mm'm'ss's'", "HH.mm.ss", "h:mm:ss 'o''clock' a", "H:m:s", "hhh:mm"};
+    const char* locales[] = {"ja_JP", "en_US", "C", "de_DE"};
+    for (const char* format : formats)
+        for (const char* locale : locales)
+            for (int h : {0, 1, 9, 11, 12, 13, 23})
+                for (int ms : {0, 5 * 60 + 7, 59 * 60 + 59}) {
+                    const auto texts = platform::seams::FormatTimeBothWays(format, locale, h, ms / 60, ms % 60);
+                    ASSERT_EQ(texts.program, texts.toolkit) << format << " in " << locale << " at " << h;
+                }
+}
+
 TEST(BeatText, TheBeatDayStartsAtEightOnJapansClock)
 {
     const struct {
