@@ -48,6 +48,10 @@ struct TimeTexts {
 };
 TimeTexts FormatTimeBothWays(const std::string& format, const std::string& locale, int hour, int minute, int second);
 
+// Text drawn by the toolkit's painter, instead of the glyphs a surface keeps ready, for a
+// test that compares the two.
+void DrawTextWithToolkit(bool on);
+
 // Program facts.
 void SetProgramFolder(std::optional<std::string> folder);
 void SetPrevInstance(std::optional<bool> running);
@@ -244,6 +248,7 @@ const std::optional<std::vector<ScreenRect>>& WorkAreas();
 bool DesktopMovesRecorded();
 const FileFault* FileFaultOf(const std::string& path);
 bool RepaintsRecorded();
+bool TextDrawnWithToolkit();
 }  // namespace detail
 
 }  // namespace platform::seams
