@@ -53,13 +53,16 @@ Character LookUp(fonts::Id font, char32_t c)
     return found;
 }
 
-// The glyph drawn by the toolkit on a sheet of its own, as it would draw it on a surface.
+// The glyph drawn by the toolkit on a sheet of its own, black on white, as it would draw
+// it on a surface's image of the same kind.
 Ink Draw(fonts::Id font, quint32 glyph, int sixtyFourths)
 {
     const int size = std::max(8, fonts::KeyOf(font).pixelSize);
     const int margin = 2 * size;
-    QImage sheet(4 * size, 4 * size, QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(Qt::transparent);
+    static QImage sheet;
+    if (sheet.width() < 4 * size)
+        sheet = QImage(4 * size, 4 * size, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
     {
         QPainter painter(&sheet);
         painter.setPen(Qt::black);
@@ -70,15 +73,16 @@ Ink Draw(fonts::Id font, quint32 glyph, int sixtyFourths)
         painter.drawGlyphRun(QPointF(margin + sixtyFourths / 64.0, margin), run);
     }
     Ink ink;
-    int x0 = sheet.width(), y0 = sheet.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < sheet.height(); ++y) {
+    const int extent = 4 * size;
+    int x0 = extent, y0 = extent, x1 = -1, y1 = -1;
+    for (int y = 0; y < extent; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
-        for (int x = 0; x < sheet.width(); ++x) {
-            const int alpha = qAlpha(row[x]);
-            if (alpha == 0)
+        for (int x = 0; x < extent; ++x) {
+            const QRgb p = row[x] & 0xFFFFFF;
+            if (p == 0xFFFFFF)
                 continue;
-            if (alpha != 255)
-                ink.plain = false;
+            if (p != 0)
+                ink.plain = false;  // drawn partly: smoothed
             x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         }
     }
@@ -92,7 +96,7 @@ Ink Draw(fonts::Id font, quint32 glyph, int sixtyFourths)
     for (int y = 0; y < ink.height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(sheet.constScanLine(y0 + y));
         for (int x = 0; x < ink.width; ++x)
-            ink.pixels[std::size_t(y) * std::size_t(ink.width) + std::size_t(x)] = qAlpha(row[x0 + x]) != 0;
+            ink.pixels[std::size_t(y) * std::size_t(ink.width) + std::size_t(x)] = (row[x0 + x] & 0xFFFFFF) != 0xFFFFFF;
     }
     return ink;
 }
