@@ -1,6 +1,8 @@
 // The companion's window: its design and its tick.
 #include "beat/form1.h"
 
+#include <algorithm>
+
 #include "clock/beat_text.h"
 #include "platform/datetime.h"
 #include "platform/types.h"
@@ -60,6 +62,7 @@ Form1::Form1()
       Timer1(250, [this] { Timer1_Timer(); }, platform::Timer::Phase::FromStart)
 {
     SetIcon(icon);
+    Timer1.DrawsOn(*this);
     platform::Surface& s = surface();
     s.SetFontName("ＭＳ ゴシック");
     s.SetFontSize(8.25f);
@@ -72,7 +75,12 @@ void Form1::Timer1_Timer()
     s.Cls();
     const platform::DateTime now = platform::Now();
     s.Print(platform::TimeText(now.hour, now.minute, now.second));
-    SetCaption(tokibako::BeatText());
+    const float japan = tokibako::JapanSecondsNow();
+    SetCaption(tokibako::BeatTextAt(japan));
+    // The time of day changes each second and the caption each beat; the ticks between
+    // would draw the same again.
+    const std::int64_t nextSecond = 1000 - now.millisecond;
+    Timer1.NothingChangesFor(std::min(nextSecond, tokibako::MsToNextBeat(japan)));
 }
 
 }  // namespace kei

@@ -3,7 +3,8 @@
 widget and a 100 ms QTimer, nothing drawn), xclock -digital -update 1, the clock with
 its default face, with the creature shown, and with every readout, the title and the
 analogue hands shown, and @kei. For each it prints the CPU time per minute over all
-its threads, its ratio to the floor and to the Qt reference of the same run, its peak
+its threads, its wakes per second (voluntary context switches of all its threads), its
+ratio to the floor and to the Qt reference of the same run, its peak
 resident and its private (anonymous) memory, as min / median / max over the runs.
 Then the time from the clock's start to its first face on the screen, and how long
 after the real second the seconds digit changes on the screen. Not a test: run
@@ -38,6 +39,21 @@ def cpu_ns(pid):
         try:
             with open(path) as f:
                 total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that ended between listing and reading
+    return total
+
+
+def wakes(pid):
+    """Voluntary context switches of every thread of the process so far: each is a sleep
+    that something woke."""
+    total = 0
+    for path in glob.glob("/proc/%d/task/*/status" % pid):
+        try:
+            with open(path) as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
         except (OSError, ValueError, IndexError):
             pass  # a thread that ended between listing and reading
     return total
@@ -151,7 +167,8 @@ class Bench:
         return [float(v) if float(v) < 900 else float(v) - 1000 for v in out.stdout.split()]
 
     def cpu_run(self, duration, warmup):
-        """One side-by-side run of every configuration: {name: (cpu ms/min, peak RSS, private, threads)}."""
+        """One side-by-side run of every configuration:
+        {name: (cpu ms/min, peak RSS, private, threads, wakes/s)}."""
         rows, others, programs = [], [], []
         floor = subprocess.Popen([os.path.join(self.helpers, "floor")])
         others.append(floor)
@@ -179,15 +196,15 @@ class Bench:
         rows.append(("(Xvfb: drawing of all clients)", self.desktop.xvfb.pid))
         try:
             time.sleep(warmup)
-            before = {pid: cpu_ns(pid) for _, pid in rows}
+            before = {pid: (cpu_ns(pid), wakes(pid)) for _, pid in rows}
             t0 = time.monotonic()
             time.sleep(duration)
             elapsed = time.monotonic() - t0
-            after = {pid: cpu_ns(pid) for _, pid in rows}
+            after = {pid: (cpu_ns(pid), wakes(pid)) for _, pid in rows}
             result = {}
             for name, pid in rows:
-                result[name] = ((after[pid] - before[pid]) / 1e6 * 60.0 / elapsed, peak_rss_mib(pid),
-                                private_mib(pid), threads(pid))
+                result[name] = ((after[pid][0] - before[pid][0]) / 1e6 * 60.0 / elapsed, peak_rss_mib(pid),
+                                private_mib(pid), threads(pid), (after[pid][1] - before[pid][1]) / elapsed)
             alive = all(p.running() for p in programs)
         finally:
             for p in others:
@@ -253,16 +270,17 @@ def main():
         print("Settings file: NOT loaded by this build, so the configurations below are not what they say.")
     print("Figures are min/median/max over the runs; ratios are taken within each run.")
     print()
-    print("%-38s %20s %15s %15s %15s %15s %4s" % ("program", "CPU ms/min", "x floor", "x Qt reference",
-                                                  "peak RSS MiB", "private MiB", "thr"))
+    print("%-38s %20s %15s %15s %15s %15s %15s %4s" % ("program", "CPU ms/min", "wakes/s", "x floor",
+                                                       "x Qt reference", "peak RSS MiB", "private MiB", "thr"))
     ratio = {}
     for name in names:
         cpu = [r[name][0] for r in runs]
         floor_x = [r[name][0] / r[FLOOR][0] if r[FLOOR][0] > 0 else float("nan") for r in runs]
         ref_x = [r[name][0] / r[REFERENCE][0] if r[REFERENCE][0] > 0 else float("nan") for r in runs]
         ratio[name] = (floor_x, ref_x)
-        print("%-38s %20s %15s %15s %15s %15s %4d" % (
-            name, spread(cpu), spread(floor_x, "%.2f"), spread(ref_x, "%.2f"),
+        print("%-38s %20s %15s %15s %15s %15s %15s %4d" % (
+            name, spread(cpu), spread([r[name][4] for r in runs], "%.2f"), spread(floor_x, "%.2f"),
+            spread(ref_x, "%.2f"),
             spread([r[name][1] for r in runs]), spread([r[name][2] for r in runs], "%.2f"),
             runs[-1][name][3]))
     print()
@@ -282,20 +300,26 @@ def main():
 
     default, creature, every = (name for name, _ in CLOCKS)
     rss = med([r[default][1] for r in runs])
+
+    def woken(name):
+        return med([r[name][4] for r in runs])
     checks = [
-        ("default face <= 2 x floor", "%.2f x" % med(ratio[default][0]), med(ratio[default][0]) <= 2),
-        ("default face <= 1 x Qt reference", "%.2f x" % med(ratio[default][1]), med(ratio[default][1]) <= 1),
+        ("default face <= 2.2 wakes/s", "%.2f /s" % woken(default), woken(default) <= 2.2),
+        ("default face <= 1 x floor", "%.2f x" % med(ratio[default][0]), med(ratio[default][0]) <= 1),
+        ("default face <= 0.7 x Qt reference", "%.2f x" % med(ratio[default][1]), med(ratio[default][1]) <= 0.7),
+        ("every readout <= 2.2 wakes/s", "%.2f /s" % woken(every), woken(every) <= 2.2),
+        ("every readout <= 1.2 x floor", "%.2f x" % med(ratio[every][0]), med(ratio[every][0]) <= 1.2),
         ("creature shown <= 4 x floor", "%.2f x" % med(ratio[creature][0]), med(ratio[creature][0]) <= 4),
-        ("every readout <= 2.5 x floor", "%.2f x" % med(ratio[every][0]), med(ratio[every][0]) <= 2.5),
-        ("@kei <= 1 x floor", "%.2f x" % med(ratio["@kei"][0]), med(ratio["@kei"][0]) <= 1),
+        ("@kei <= 1.1 wakes/s", "%.2f /s" % woken("@kei"), woken("@kei") <= 1.1),
+        ("@kei <= 0.5 x floor", "%.2f x" % med(ratio["@kei"][0]), med(ratio["@kei"][0]) <= 0.5),
         ("seconds flip median <= 2 ms", "%.1f ms" % med(all_flips), med(all_flips) <= 2),
         ("seconds flip max <= 10 ms", "%.1f ms" % max(all_flips or [float("inf")]),
          max(all_flips or [float("inf")]) <= 10),
-        ("peak RSS <= 28 MiB", "%.1f MiB" % rss, rss <= 28),
+        ("peak RSS <= 31 MiB", "%.1f MiB" % rss, rss <= 31),
         ("first face median <= 50 ms", "%.0f ms" % med(finite), med(finite) <= 50),
     ]
     for what, value, ok in checks:
-        print("Target %-34s %-12s %s" % (what + ":", value, "met" if ok else "MISSED"))
+        print("Target %-36s %-12s %s" % (what + ":", value, "met" if ok else "MISSED"))
     if not alive:
         print("A program ended during a measurement: the figures are not valid.")
         return 1

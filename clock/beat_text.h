@@ -2,13 +2,19 @@
 // for the whole world. The arithmetic counts from Japan's clock (UTC+9), on which the
 // beat day starts at 08:00.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace tokibako {
 
 // "@ " and the beat with three digits, for seconds since midnight on Japan's clock.
 std::string BeatTextAt(float secondsSinceMidnight);
-// The same for the current moment, wherever the machine's time zone is set.
+// Seconds since midnight on Japan's clock now, wherever the machine's time zone is set.
+float JapanSecondsNow();
+// The beat text of the current moment.
 std::string BeatText();
+// Milliseconds from a reading of Japan's clock until its beat text changes, rather early
+// than late: the reading's float may reach the next beat a few milliseconds before it.
+std::int64_t MsToNextBeat(float secondsSinceMidnight);
 
 }  // namespace tokibako

@@ -1,11 +1,37 @@
 // The creature: a grey smiling face that takes one random 15-twip step per tick.
+#include <cmath>
+
 #include "clock/fonts.h"
 #include "clock/form1.h"
+#include "platform/datetime.h"
 #include "platform/msgbox.h"
 
 namespace tokibako {
 
+// The direction of this tick's step, from the next random number: up and down come out
+// half as often as left and right.
+std::uint8_t Form1::CreatureDirection()
+{
+    return std::uint8_t(std::nearbyint(3.0f * platform::Rnd()));
+}
+
 void Form1::DrawCreature(std::uint8_t direction)
+{
+    if (!menuCcchiVis.Checked())
+        return;
+    StepCreature(direction);
+    platform::Surface& s = surface();
+    s.SetFontName(kSymbols);
+    s.SetFontSize(8);
+    s.SetFontBold(false);
+    s.SetForeColor(platform::RGB(127, 127, 127));
+    s.SetCurrentX(creatureX);
+    s.SetCurrentY(creatureY);
+    s.Print("J");
+}
+
+// One step in the direction, where the face leaves room; a hidden creature stands still.
+void Form1::StepCreature(std::uint8_t direction)
 {
     if (!menuCcchiVis.Checked())
         return;
@@ -29,14 +55,6 @@ void Form1::DrawCreature(std::uint8_t direction)
     default:
         break;
     }
-    platform::Surface& s = surface();
-    s.SetFontName(kSymbols);
-    s.SetFontSize(8);
-    s.SetFontBold(false);
-    s.SetForeColor(platform::RGB(127, 127, 127));
-    s.SetCurrentX(creatureX);
-    s.SetCurrentY(creatureY);
-    s.Print("J");
 }
 
 // Petting and feeding change nothing about the creature; it answers after a second.

@@ -85,6 +85,7 @@ void Form1::DrawHands()
     s.SetCurrentY(float(oy));
     s.SetDrawWidth(1);
     s.Line(t.outerX[now.second], t.outerY[now.second]);
+    drawn.hands = now;
 }
 
 }  // namespace tokibako

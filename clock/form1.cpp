@@ -48,6 +48,8 @@ Form1::Form1()
     Picture3.onMouseUp = [this](int button, int, float, float) { Picture3_MouseUp(button); };
     Picture5.onMouseDown = [this](int button, int, float, float) { Picture5_MouseDown(button); };
     Picture5.onMouseUp = [this](int button, int, float, float) { Picture5_MouseUp(button); };
+    Timer1.SetSkipped([this](std::int64_t count) { Timer1_Skipped(count); });
+    Timer1.DrawsOn(*this);
 
     platform::Surface& s = surface();
     s.SetFontName(kGothic);

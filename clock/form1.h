@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "clock/settings_record.h"
+#include "platform/datetime.h"
 #include "platform/launcher.h"
 #include "platform/menu.h"
 #include "platform/picture.h"
@@ -34,6 +36,19 @@ std::string UptimeLine(std::uint32_t milliseconds);
 // Waits at least the given milliseconds of the tick count while events go on running.
 void Wait(std::int32_t milliseconds);
 
+// Milliseconds from a reading of the clock until what it shows next changes: the next
+// second, local midnight, and the uptime's next second (or its wrap to zero).
+std::int64_t MsToNextSecond(const platform::DateTime& t);
+std::int64_t MsToMidnight(const platform::DateTime& t);
+std::int64_t MsToNextUptimeSecond(std::uint32_t milliseconds);
+
+// What one tick drew from the clock: the readings its readouts and hands were made from.
+struct FaceReadings {
+    std::optional<platform::DateTime> time, date, hands;
+    std::optional<float> beat;  // seconds since midnight on Japan's clock
+    std::optional<std::uint32_t> uptime;
+};
+
 class Form1 : public platform::Window {
 public:
     Form1();
@@ -43,6 +58,7 @@ public:
     void Form_Load();
     void Form_Unload();
     void Timer1_Timer();
+    void Timer1_Skipped(std::int64_t count);
     void OnMouseDown(int button, int shift, float x, float y) override;
     void OnMouseMove(int button, int shift, float x, float y) override;
     void OnMouseUp(int button, int shift, float x, float y) override;
@@ -106,6 +122,8 @@ public:
     platform::Timer Timer1;
 
     // The face.
+    std::int64_t MsUntilTheFaceChanges() const;
+    FaceReadings drawn;  // by the last tick
     void DrawBackground();
     void DrawTime();
     void DrawDate();
@@ -116,7 +134,9 @@ public:
     DialTables dialTables;
 
     // The creature.
+    std::uint8_t CreatureDirection();
     void DrawCreature(std::uint8_t direction);
+    void StepCreature(std::uint8_t direction);
     void menuCcchiLove_Click();
     void menuCcchiFood_Click();
     void menuCcchiVis_Click();

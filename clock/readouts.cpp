@@ -60,6 +60,7 @@ void Form1::DrawTime()
         return;
     surface().SetCurrentX(120);
     surface().Print(text);
+    drawn.time = now;
 }
 
 void Form1::DrawDate()
@@ -69,6 +70,7 @@ void Form1::DrawDate()
     const platform::DateTime today = platform::Now();
     surface().SetCurrentX(120);
     surface().Print(DateLine(today.year, today.month, today.day));
+    drawn.date = today;
 }
 
 void Form1::DrawBeat()
@@ -76,7 +78,9 @@ void Form1::DrawBeat()
     if (!menuWebTime.Checked())
         return;
     surface().SetCurrentX(120);
-    surface().Print(BeatText());
+    const float japan = JapanSecondsNow();
+    surface().Print(BeatTextAt(japan));
+    drawn.beat = japan;
 }
 
 void Form1::DrawUptime()
@@ -84,7 +88,9 @@ void Form1::DrawUptime()
     if (!menuWinTime.Checked())
         return;
     surface().SetCurrentX(120);
-    surface().Print(UptimeLine(platform::GetTickCount()));
+    const std::uint32_t n = platform::GetTickCount();
+    surface().Print(UptimeLine(n));
+    drawn.uptime = n;
 }
 
 }  // namespace tokibako

@@ -39,6 +39,7 @@ Form2::Form2(Form1& clock)
     HScroll1.SetLargeChange(1);
     HScroll1.onChange = [this] { HScroll1_Change(); };
     SetIcon(icon);
+    Timer1.DrawsOn(*this);
 
     platform::Surface& s = surface();
     s.SetFontName(kGothic);

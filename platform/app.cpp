@@ -19,6 +19,7 @@
 #include "platform/command_line.h"
 #include "platform/font_check.h"
 #include "platform/seams.h"
+#include "platform/tick_source.h"
 #include "platform/translations_impl.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -100,6 +101,35 @@ void InstallEndHandlers(QApplication& app)
     g_previousMessageHandler = qInstallMessageHandler(OnToolkitMessage);
 }
 
+// Whatever a person does with the program's windows may change what the timers draw (a
+// drag, a menu, a click on a button): the ticks they slept over are done with before the
+// event is handled, and the next mark ticks.
+class InputWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            TickSource::CatchUpAll();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void WatchInput(QApplication& app)
+{
+    app.installEventFilter(new InputWatch);
+}
+
 }  // namespace
 
 bool IsStartWindow(const Window* window)
@@ -133,6 +163,7 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     app.setQuitOnLastWindowClosed(false);
     LoadToolkitTranslations();
     InstallEndHandlers(app);
+    WatchInput(app);
     WarnIfNoJapaneseFont();
     start();
     g_running = true;
@@ -193,6 +224,7 @@ void StartToolkit(int& argc, char** argv)
         app = new QApplication(argc, argv);
         app->setQuitOnLastWindowClosed(false);
         LoadToolkitTranslations();
+        WatchInput(*app);
     }
 }
 }  // namespace seams

@@ -11,6 +11,7 @@
 
 #include "platform/menu_impl.h"
 #include "platform/seams.h"
+#include "platform/tick_source.h"
 
 namespace platform {
 
@@ -29,6 +30,15 @@ void MenuItem::Set(bool& state, bool value)
     state = value;
     if (onChanged)
         onChanged(*this);
+}
+
+void MenuItem::Click()
+{
+    // A command may change what the timers draw: the ticks they slept over are done with
+    // first, and the next mark ticks.
+    TickSource::CatchUpAll();
+    if (onClick)
+        onClick();
 }
 
 namespace {

@@ -34,7 +34,7 @@ public:
 
     // What choosing the item does.
     std::function<void()> onClick;
-    void Click() { if (onClick) onClick(); }
+    void Click();
 
     // Told after the check mark, the Enabled or the Visible state has changed, whoever
     // changed it: the copy of the menu that a notification area shows follows it so.

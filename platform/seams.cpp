@@ -7,6 +7,7 @@ namespace {
 struct State {
     std::optional<DateTime> now;
     std::optional<std::int64_t> instant;
+    bool textWithToolkit = false;
     std::int64_t wallClockOffset = 0;
     bool wallTimerMarksRecorded = false;
     std::vector<std::int64_t> wallTimerMarks;
@@ -45,10 +46,15 @@ State& state()
 
 void SetNow(std::optional<DateTime> now) { state().now = now; }
 void SetInstant(std::optional<std::int64_t> msSinceEpoch) { state().instant = msSinceEpoch; }
+void DrawTextWithToolkit(bool on) { state().textWithToolkit = on; }
 void SetWallClock(std::int64_t offsetNs)
 {
     state().wallClockOffset = offsetNs;
     TickSource::TellClockSet();
+}
+int RunTimersUntil(std::int64_t msSinceEpoch)
+{
+    return TickSource::RunUntil(msSinceEpoch * 1000000, [](std::int64_t ns) { state().instant = ns / 1000000; });
 }
 void RecordWallTimerMarks(bool on) { state().wallTimerMarksRecorded = on; state().wallTimerMarks.clear(); }
 std::vector<std::int64_t>& WallTimerMarks() { return state().wallTimerMarks; }
@@ -91,6 +97,7 @@ bool EndCaptured() { return state().endCaptured; }
 void CountEnd() { ++state().endCount; }
 const std::optional<DateTime>& Now() { return state().now; }
 const std::optional<std::int64_t>& Instant() { return state().instant; }
+bool TextDrawnWithToolkit() { return state().textWithToolkit; }
 std::int64_t WallClockOffsetNs() { return state().wallClockOffset; }
 void NoteWallTimerMark(std::int64_t markNs)
 {

@@ -33,8 +33,24 @@ void SetInstant(std::optional<std::int64_t> msSinceEpoch);
 void SetWallClock(std::int64_t offsetNs);
 void RecordWallTimerMarks(bool on);
 std::vector<std::int64_t>& WallTimerMarks();
+// With the clock fixed at a moment (SetInstant) the timers wake only as a test lets the time
+// go on: each running timer wakes at every mark it is set to wake at, up to the given moment,
+// with the clock standing at that mark; afterwards the clock stands at the given moment.
+// Gives the number of ticks that ran.
+int RunTimersUntil(std::int64_t msSinceEpoch);
 void SetTickCount(std::function<std::uint32_t()> source);  // empty: the system's
 void SetRandom(std::function<float()> source);             // empty: the generator
+
+// A time in a time format, as the program makes its time text and as the toolkit's locale
+// (named as "ja_JP", "en_US") formats it.
+struct TimeTexts {
+    std::string program, toolkit;
+};
+TimeTexts FormatTimeBothWays(const std::string& format, const std::string& locale, int hour, int minute, int second);
+
+// Text drawn by the toolkit's painter, instead of the glyphs a surface keeps ready, for a
+// test that compares the two.
+void DrawTextWithToolkit(bool on);
 
 // Program facts.
 void SetProgramFolder(std::optional<std::string> folder);
@@ -232,6 +248,7 @@ const std::optional<std::vector<ScreenRect>>& WorkAreas();
 bool DesktopMovesRecorded();
 const FileFault* FileFaultOf(const std::string& path);
 bool RepaintsRecorded();
+bool TextDrawnWithToolkit();
 }  // namespace detail
 
 }  // namespace platform::seams

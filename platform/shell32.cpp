@@ -20,6 +20,7 @@
 #include "platform/picture_impl.h"
 #include "platform/seams.h"
 #include "platform/status_notifier_impl.h"
+#include "platform/tick_source.h"
 #include "platform/tray_impl.h"
 #include "platform/tray_menu_impl.h"
 #include "platform/user32.h"
@@ -156,6 +157,7 @@ void RunMessage(std::uint32_t hWnd, std::uint32_t message)
         return;
     }
     ++g_messagesRunning;
+    TickSource::CatchUpAll();  // the click may change what the timers draw
     if (Window* window = WindowFromHandle(hWnd))
         window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
     --g_messagesRunning;

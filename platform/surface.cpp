@@ -3,13 +3,17 @@
 
 #include <QGlyphRun>
 #include <QPainter>
-#include <QRawFont>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <utility>
 
+#include "platform/glyph_cache_impl.h"
 #include "platform/picture.h"
 #include "platform/picture_impl.h"
+#include "platform/seams.h"
 #include "platform/surface_impl.h"
 
 namespace platform {
@@ -134,102 +138,147 @@ QRect ChangedCells(const TextOp& old, std::string_view text, int newWidth)
     return TextRect(old, from, to);
 }
 
-// The line as glyphs of the font itself, each at the sum of the advances before it, or
-// an empty run when the line needs more than that: characters of other fonts, marks that
-// combine, writing from right to left, spacing in percent. With kerning off this is the
-// layout the toolkit makes, pixel for pixel; laying a line out costs several times as
-// much as drawing it, and a face prints five lines.
-QGlyphRun PlainGlyphs(const QRawFont& raw, const QFont& font, const QString& text)
+// The line's glyphs, each at the sum of the advances before it, or none when the line
+// needs more than that: characters of other fonts, marks that combine, writing from right
+// to left, spacing in percent; the toolkit then lays it out. With kerning off this is the
+// layout the toolkit makes, pixel for pixel; laying a line out costs several times as much
+// as drawing it, and a face prints five lines.
+std::vector<PlacedGlyph> PlaceGlyphs(fonts::Id font, std::string_view text)
 {
-    const bool absoluteSpacing = font.letterSpacingType() == QFont::AbsoluteSpacing;
-    if (!raw.isValid() || (!absoluteSpacing && font.letterSpacing() != 0 && font.letterSpacing() != 100))
-        return {};
-    for (const QChar c : text)
-        if (c.isSurrogate() || c.isMark() || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
-            return {};
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || glyphs.contains(0u))
-        return {};
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    const qreal spacing = absoluteSpacing ? font.letterSpacing() : 0;
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
+    std::vector<PlacedGlyph> placed;
+    placed.reserve(text.size());
     qreal x = 0;
-    for (const QPointF& advance : advances) {
-        positions.append(QPointF(x, 0));
-        x += advance.x() + spacing;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = NextCharacter(text, at);
+        const glyphs::Character& character = glyphs::CharacterOf(font, c);
+        if (c == 0xFFFFFFFF || !character.plain)
+            return {};
+        placed.push_back({character.glyph, x});
+        x += character.advance;
     }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    return run;
+    return placed;
 }
 
-struct OpPainter {
-    QPainter& painter;
-    const QRect* clip = nullptr;  // where the drawing shows; everywhere when none
-    void operator()(const TextOp& op) const
+// A glyph's place in whole pixels and the fraction of a pixel beyond, in 64ths, as the
+// toolkit rounds a place.
+struct GlyphPlace {
+    int x;
+    int sixtyFourths;
+};
+GlyphPlace PlaceOf(int lineX, qreal glyphX)
+{
+    const int fixed = qRound(glyphX * 64);
+    const int whole = fixed >= 0 ? fixed / 64 : -((63 - fixed) / 64);
+    return GlyphPlace{lineX + whole, fixed - whole * 64};
+}
+
+// The image's pixels, for what is drawn into them without a painter.
+struct Pixels {
+    QRgb* bits;
+    qsizetype stride;  // pixels from one row to the next
+    QRgb* At(int x, int y) const { return bits + qsizetype(y) * stride + x; }
+};
+
+void Fill(const Pixels& pixels, const QRect& r, QRgb colour)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(pixels.At(r.left(), y), r.width(), colour);
+}
+
+// Sets the pixels that the line's glyphs ink within the area, in its colour; false, with
+// nothing drawn, where a glyph's ink is not made of whole pixels.
+bool PutGlyphs(const Pixels& pixels, const TextOp& op, const QRect& area)
+{
+    for (PlacedGlyph& g : op.glyphs) {
+        if (!g.ink)
+            g.ink = &glyphs::InkOf(op.font, g.glyph, PlaceOf(op.x, g.x).sixtyFourths);
+        if (!g.ink->plain)
+            return false;
+    }
+    const int baseline = op.y + fonts::ResolveId(op.font).ascent;
+    const QRgb colour = qRgb(RedOf(op.colour), GreenOf(op.colour), BlueOf(op.colour));
+    const int areaLeft = area.left(), areaRight = area.right(), areaTop = area.top(), areaBottom = area.bottom();
+    for (const PlacedGlyph& g : op.glyphs) {
+        const glyphs::Ink* ink = g.ink;
+        const int left = PlaceOf(op.x, g.x).x + ink->left, top = baseline + ink->top;
+        const int x0 = std::max(left, areaLeft), x1 = std::min(left + ink->width - 1, areaRight);
+        const int y0 = std::max(top, areaTop), y1 = std::min(top + ink->height - 1, areaBottom);
+        for (int y = y0; y <= y1; ++y) {
+            const std::uint8_t* from = ink->pixels.data() + std::size_t(y - top) * std::size_t(ink->width);
+            QRgb* row = pixels.At(0, y);
+            for (int x = x0; x <= x1; ++x)
+                if (from[x - left])
+                    row[x] = colour;
+        }
+    }
+    return true;
+}
+
+// Draws the commands into the image, where they reach the area: text and boxes straight
+// into its pixels, lines and pictures, and text that is not made of whole pixels, with a
+// painter, which is made only when one of those comes.
+class OpDrawer {
+public:
+    OpDrawer(QImage& image, const QRect& area)
+        : m_image(image), m_area(area),
+          m_pixels{reinterpret_cast<QRgb*>(image.bits()), image.bytesPerLine() / qsizetype(sizeof(QRgb))}
     {
-        const auto& font = fonts::ResolveId(op.font);
-        painter.setPen(ToQColor(op.colour));
+    }
+    void Background(Colour back)
+    {
+        Fill(m_pixels, m_area, qRgb(RedOf(back), GreenOf(back), BlueOf(back)));
+    }
+    void Background(const QImage& base)
+    {
+        for (int y = m_area.top(); y <= m_area.bottom(); ++y)
+            std::memcpy(m_pixels.At(m_area.left(), y), base.constScanLine(y) + std::size_t(m_area.left()) * 4,
+                        std::size_t(m_area.width()) * 4);
+    }
+    void operator()(const TextOp& op)
+    {
         if (!op.glyphsMade) {
-            op.glyphs = PlainGlyphs(fonts::RawFontOf(op.font), font.font, fonts::MapText(fonts::KeyOf(op.font), op.text));
+            op.glyphs = PlaceGlyphs(op.font, op.text);
             op.glyphsMade = true;
         }
-        const QPointF origin(op.x, op.y + font.ascent);
-        if (op.glyphs.isEmpty()) {
+        if (!op.glyphs.empty() && !seams::detail::TextDrawnWithToolkit() && PutGlyphs(m_pixels, op, m_area))
+            return;
+        QPainter& painter = Painter();
+        const auto& font = fonts::ResolveId(op.font);
+        painter.setPen(ToQColor(op.colour));
+        if (op.glyphs.empty()) {
             painter.setFont(font.font);
             painter.drawText(op.x, op.y + font.ascent, fonts::MapText(fonts::KeyOf(op.font), op.text));
-        } else if (!clip) {
-            painter.drawGlyphRun(origin, op.glyphs);
-        } else {
-            DrawGlyphsNear(op, origin);
-        }
-    }
-    // Draws only the glyphs whose cells, with the room that ink may overhang, reach the
-    // clip: a changed digit redraws its neighbours, not the whole line.
-    void DrawGlyphsNear(const TextOp& op, const QPointF& origin) const
-    {
-        const QList<quint32> indexes = op.glyphs.glyphIndexes();
-        const QList<QPointF> positions = op.glyphs.positions();
-        const int room = TextRoom(op.font);
-        qsizetype first = -1, last = -1;
-        for (qsizetype i = 0; i < indexes.size(); ++i) {
-            const qreal left = op.x + positions[i].x();
-            const qreal right = i + 1 < positions.size() ? op.x + positions[i + 1].x() : op.x + op.width;
-            if (right + room >= clip->left() && left - room <= clip->right() + 1) {
-                if (first < 0)
-                    first = i;
-                last = i;
-            }
-        }
-        if (first < 0)
-            return;
-        if (first == 0 && last == indexes.size() - 1) {
-            painter.drawGlyphRun(origin, op.glyphs);
             return;
         }
-        QGlyphRun part;
-        part.setRawFont(op.glyphs.rawFont());
-        part.setGlyphIndexes(indexes.mid(first, last - first + 1));
-        part.setPositions(positions.mid(first, last - first + 1));
-        painter.drawGlyphRun(origin, part);
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (const PlacedGlyph& g : op.glyphs) {
+            indexes.append(g.glyph);
+            positions.append(QPointF(g.x, 0));
+        }
+        QGlyphRun run;
+        run.setRawFont(fonts::RawFontOf(op.font));
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(op.x, op.y + font.ascent), run);
     }
-    void operator()(const LineOp& op) const
+    void operator()(const LineOp& op)
     {
         QPen pen(ToQColor(op.colour));
         pen.setWidth(op.width);
         pen.setCapStyle(Qt::RoundCap);
+        QPainter& painter = Painter();
         painter.setPen(pen);
         painter.drawLine(op.x0, op.y0, op.x1, op.y1);
     }
-    void operator()(const BoxOp& op) const
+    void operator()(const BoxOp& op)
     {
-        painter.fillRect(op.x0, op.y0, op.x1 - op.x0 + 1, op.y1 - op.y0 + 1, ToQColor(op.colour));
+        Fill(m_pixels, QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1)) & m_area,
+             qRgb(RedOf(op.colour), GreenOf(op.colour), BlueOf(op.colour)));
     }
-    void operator()(const PictureOp& op) const
+    void operator()(const PictureOp& op)
     {
+        QPainter& painter = Painter();
         const QImage& source = op.picture->impl().image;
         if (op.dw == 0) {
             painter.drawImage(op.dx, op.dy, source);
@@ -239,6 +288,21 @@ struct OpPainter {
         painter.drawImage(QRect(op.dx, op.dy, op.dw, op.dh), source, QRect(op.sx, op.sy, op.sw, op.sh));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
+
+private:
+    QPainter& Painter()
+    {
+        if (!m_painter) {
+            m_painter.emplace(&m_image);
+            m_painter->setClipRect(m_area);
+        }
+        return *m_painter;
+    }
+
+    QImage& m_image;
+    QRect m_area;
+    Pixels m_pixels;
+    std::optional<QPainter> m_painter;
 };
 
 }  // namespace
@@ -383,27 +447,23 @@ const QImage& Surface::Impl::Rasterise()
     Settle();
     if (imageChanges.Empty())
         return image;
-    QPainter painter(&image);
-    OpPainter draw{painter};
-    auto redraw = [&](const QRect& area, bool clip) {
-        draw.clip = clip ? &area : nullptr;
-        if (clip)
-            painter.setClipRect(area);
+    auto redraw = [&](const QRect& area) {
+        OpDrawer draw(image, area);
         if (baseIsClear)
-            painter.fillRect(area, ToQColor(back));
+            draw.Background(back);
         else
-            painter.drawImage(area, base, area);
+            draw.Background(base);
         // A pixel that no command reaches keeps the base's colour; the others take the
         // commands that reach them in their order, as a face drawn afresh would.
         for (std::size_t i = 0; i < count; ++i)
-            if (!clip || RectOf(ops[i]).intersects(area))
+            if (RectOf(ops[i]).intersects(area))
                 std::visit(draw, ops[i]);
     };
     if (imageChanges.whole)
-        redraw(image.rect(), false);
+        redraw(image.rect());
     else
         for (const QRect& area : imageChanges.rects)
-            redraw(area, true);
+            redraw(area & image.rect());
     imageChanges.Reset();
     return image;
 }

@@ -3,8 +3,8 @@
 // command by command as it is drawn, so a face that came out the same costs no drawing
 // and no repaint, and one that differs costs only the places where it differs.
 #pragma once
-#include <QGlyphRun>
 #include <QImage>
+#include <QtGlobal>
 #include <QRect>
 
 #include <cstdint>
@@ -19,14 +19,26 @@
 
 namespace platform {
 
+namespace glyphs {
+struct Ink;
+}
+
+// A glyph of a line at its place: its origin's distance from the line's start, and its ink
+// there, found when the line is first drawn.
+struct PlacedGlyph {
+    quint32 glyph;
+    qreal x;
+    const glyphs::Ink* ink = nullptr;
+};
+
 struct TextOp {
     fonts::Id font;
     Colour colour;
     int x, y;   // pixels, top-left of the text
     int width;  // pixels the text advances
     std::string text;
-    // The text's glyphs, made when it is first drawn (none: laid out by the toolkit).
-    mutable QGlyphRun glyphs;
+    // The text's glyphs, placed when it is first drawn; none when the toolkit lays it out.
+    mutable std::vector<PlacedGlyph> glyphs;
     mutable bool glyphsMade = false;
     bool operator==(const TextOp& o) const
     {

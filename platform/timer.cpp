@@ -1,6 +1,9 @@
 #include "platform/timer.h"
 
+#include <algorithm>
+
 #include "platform/tick_source.h"
+#include "platform/window.h"
 #include "platform/window_impl.h"
 
 namespace platform {
@@ -10,6 +13,7 @@ struct Timer::Impl {
     Phase phase = Phase::OnTheClock;
     bool enabled = false;
     std::function<void()> tick;
+    Window* window = nullptr;  // what it draws on, if it says so
     TickSource source{[this] {
         TickScope scope;
         tick();
@@ -23,7 +27,11 @@ Timer::Timer(int intervalMs, std::function<void()> tick, Phase phase) : m_impl(s
     m_impl->tick = std::move(tick);
 }
 
-Timer::~Timer() = default;
+Timer::~Timer()
+{
+    if (m_impl->window)
+        std::erase(m_impl->window->impl().timers, &m_impl->source);
+}
 
 int Timer::Interval() const { return m_impl->interval; }
 bool Timer::Enabled() const { return m_impl->enabled; }
@@ -43,6 +51,18 @@ void Timer::SetEnabled(bool enabled)
         m_impl->source.Start(m_impl->interval, TickSource::Clock::Wall, true);
     else
         m_impl->source.Start(m_impl->interval, TickSource::Clock::SinceStart, false);
+}
+
+void Timer::NothingChangesFor(std::int64_t milliseconds) { m_impl->source.NothingChangesFor(milliseconds); }
+
+void Timer::SetSkipped(std::function<void(std::int64_t)> skipped) { m_impl->source.SetSkipped(std::move(skipped)); }
+
+void Timer::DrawsOn(Window& window)
+{
+    m_impl->window = &window;
+    window.impl().timers.push_back(&m_impl->source);
+    if (!window.Visible())
+        m_impl->source.Hold();
 }
 
 }  // namespace platform

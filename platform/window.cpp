@@ -24,6 +24,7 @@
 #include "platform/picture_impl.h"
 #include "platform/seams.h"
 #include "platform/surface_impl.h"
+#include "platform/tick_source.h"
 #include "platform/tool_frame.h"
 #include "platform/window_impl.h"
 #include "platform/x11.h"
@@ -136,9 +137,12 @@ protected:
             p.drawImage(0, 0, s.Rasterise());
         } else {
             // Without a persistent image, a window uncovered or shown again is blank until
-            // the program draws again; the drawing then has to reach the screen anew.
+            // the program draws again, at its next mark; the drawing then has to reach the
+            // screen anew.
             p.fillRect(rect(), QColor(RedOf(s.back), GreenOf(s.back), BlueOf(s.back)));
             m_shownOnce = false;
+            for (TickSource* timer : m_window.timers)
+                timer->CatchUp();
         }
         m_drawingPending = false;
     }
@@ -227,10 +231,10 @@ private:
 
     // The changed places go out to the X server as one image put each, straight onto the
     // window, past the toolkit's repaint of the widget tree and its copy of the window
-    // in the server: nothing else of the window changes with the face. They go into the
-    // window's backing store too, which keeps the picture, so that the window shows it
-    // again when it is uncovered or shown again; the toolkit sends that part of its copy
-    // along the next time it draws there itself.
+    // in the server: nothing else of the window changes with the face. The window's
+    // backing store, the toolkit's copy, is left behind: the toolkit puts it on the screen
+    // only where it has painted it first, except when the window is uncovered or shown
+    // again, and then the client area is painted afresh from the image (see eventFilter).
     bool PutDirectly(const Changes& changes)
     {
         QWidget* top = window();
@@ -252,15 +256,30 @@ private:
                                int(image.bytesPerLine())))
                 return false;
         }
-        // The store sends what was painted since along with its next own put. The whole client
-        // area is named, not the places: one rectangle keeps that bookkeeping cheap however
-        // the places wander (the creature's do), and it is only sent on an expose.
-        store->beginPaint(QRegion(QRect(offset, size())));
-        if (QPaintDevice* device = store->paintDevice())
-            CopyInto(*device, image, places, offset);
-        store->endPaint();
+        WatchExposures(*handle);
+        m_storeBehind = true;
         x11::Flush();
         return true;
+    }
+
+    // An uncovered or shown window is put on the screen from the backing store: where the
+    // store lags behind the image, the client area is marked to be painted again first.
+    void WatchExposures(QWindow& handle)
+    {
+        if (m_watched == &handle)
+            return;
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = &handle;
+        handle.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_watched && event->type() == QEvent::Expose && m_storeBehind) {
+            m_storeBehind = false;
+            update();
+        }
+        return QWidget::eventFilter(watched, event);
     }
 
     // The places within the image, less the controls that stand on the surface (the corner
@@ -305,41 +324,12 @@ private:
             out.push_back(QRect(QPoint(h.right() + 1, h.top()), QPoint(r.right(), h.bottom())));
     }
 
-    // Copies the places of the image into the backing store's picture, row by row where
-    // both hold 32-bit 0xAARRGGBB pixels (the image's are opaque, 0xffRRGGBB), which is all
-    // a painter would do there.
-    static void CopyInto(QPaintDevice& device, const QImage& image, const std::vector<QRect>& places, QPoint offset)
-    {
-        if (device.devType() == QInternal::Image && image.format() == QImage::Format_RGB32) {
-            auto& target = static_cast<QImage&>(device);
-            const QImage::Format f = target.format();
-            if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) {
-                const QRect bounds = image.rect() & target.rect().translated(-offset);
-                const std::size_t from = std::size_t(image.bytesPerLine()), to = std::size_t(target.bytesPerLine());
-                std::uint8_t* bits = target.bits();
-                for (const QRect& place : places) {
-                    const QRect r = place & bounds;
-                    if (r.isEmpty())
-                        continue;
-                    const std::size_t rowBytes = std::size_t(r.width()) * 4;
-                    const std::uint8_t* src = image.constBits() + std::size_t(r.y()) * from + std::size_t(r.x()) * 4;
-                    std::uint8_t* dst = bits + std::size_t(r.y() + offset.y()) * to + std::size_t(r.x() + offset.x()) * 4;
-                    for (int row = 0; row < r.height(); ++row, src += from, dst += to)
-                        std::memcpy(dst, src, rowBytes);
-                }
-                return;
-            }
-        }
-        QPainter painter(&device);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : places)
-            painter.drawImage(r.topLeft() + offset, image, r);
-    }
-
     Window::Impl& m_window;
     bool m_flushPending = false;
     bool m_drawingPending = false;  // the next paint shows the drawing, also without a persistent image
     bool m_shownOnce = false;
+    bool m_storeBehind = false;     // the backing store lacks places put straight onto the window
+    QWindow* m_watched = nullptr;   // whose exposures are watched
 };
 
 TickScope::TickScope() { ++ClientWidget::TickDepth(); }
@@ -535,8 +525,14 @@ void Window::SetVisible(bool visible)
         return;
     if (!visible) {
         w.top->hide();
+        // Nothing drawn on a hidden window can be seen: its timers sleep until it is shown.
+        for (TickSource* timer : w.timers)
+            timer->Hold();
         return;
     }
+    // The drawing of the latest mark is made before the window shows, never a stale one.
+    for (TickSource* timer : w.timers)
+        timer->Release();
     if (x11::Available()) {
         // The window manager forgets a withdrawn window's states, so they go with every map.
         std::vector<x11::State> states = {x11::State::SkipTaskbar, x11::State::SkipPager};

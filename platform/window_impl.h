@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class TickSource;
+
 // Marks a timer tick: what it draws goes to the screen as it ends.
 struct TickScope {
     TickScope();
@@ -32,6 +34,7 @@ struct Window::Impl {
     std::vector<QPoint> unanswered;  // pixels of moves on their way to the window manager, oldest first
     bool topmost = false;
     std::uint32_t handle = 0;
+    std::vector<TickSource*> timers;  // the timers that draw on it
 
     Impl(Window& window, const WindowDesign& d);
     QWidget* widget() const { return top.get(); }

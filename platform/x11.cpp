@@ -19,12 +19,18 @@
 namespace platform::x11 {
 namespace {
 
+// The toolkit's connection, asked for once: it stays the same for the program's life, and
+// asking goes through the toolkit's interface look-up, dearer than the request it serves.
 xcb_connection_t* Connection()
 {
-    if (!qGuiApp)
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    static QGuiApplication* askedOf = nullptr;
+    static xcb_connection_t* connection = nullptr;
+    if (qGuiApp != askedOf) {
+        askedOf = qGuiApp;
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        connection = x11 ? x11->connection() : nullptr;
+    }
+    return connection;
 }
 
 xcb_window_t Root(xcb_connection_t* c)

@@ -159,6 +159,7 @@ TEST_F(Creature, PettingAndFeedingAnswerAfterASecond)
             return 0.3f;
         });
         seams::CaptureMessageBoxes(true);
+        form->Show();  // a hidden clock does not wake to draw
         form->Timer1.SetEnabled(true);
         const std::uint32_t start = ticks();
         ((*form).*c.command)();
@@ -197,6 +198,7 @@ TEST_F(Creature, ACommandDuringTheWaitAnswersFirst)
         inInner = false;
     });
     user.SetEnabled(true);
+    form->Show();  // a hidden clock does not wake to draw
     form->Timer1.SetEnabled(true);
     form->menuCcchiLove_Click();
     form->Timer1.SetEnabled(false);

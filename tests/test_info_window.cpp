@@ -75,6 +75,7 @@ TEST_F(InfoWindow, TheHeaderOnlyWithTheBackground)
 
 TEST_F(InfoWindow, TheHeaderFollowsTheSwitchAtTheNextTick)
 {
+    info().Show();
     info().HScroll1.SetValue(1);
     clock->menuBack.SetChecked(true);
     EXPECT_EQ(CountPixels(Shot(), kWhite, Everywhere(Shot())), 0) << "no redraw on the switch itself";
@@ -151,17 +152,24 @@ TEST_F(InfoWindow, DraggingTheThumbTurnsThePageOnRelease)
     EXPECT_TRUE(Counter() == CounterAsItShouldRead("3/3"));
 }
 
-TEST_F(InfoWindow, AHiddenWindowKeepsItsPageCurrent)
+// A hidden window does not wake to draw; shown again, it shows the current page at once,
+// not the one it was hidden with.
+TEST_F(InfoWindow, AHiddenWindowShownAgainShowsItsCurrentPageAtOnce)
 {
+    // The clock stands still at noon of 15 January 2000 in Tokyo and goes on only as the test says.
+    constexpr std::int64_t noon = 947905200000;
+    seams::SetNow(std::nullopt);
+    seams::SetInstant(noon);
+    info().Show();
     info().HScroll1.SetValue(1);
     const PixelBox marked = BoundsOf(Shot(), kYellow, Everywhere(Shot()));
-    SetToday(2000, 1, 16);  // the mark moves to the next row
-    ASSERT_FALSE(info().Visible());
-    ASSERT_TRUE(PollUntil([&] { return BoundsOf(Shot(), kYellow, Everywhere(Shot())).y0 > marked.y0; }));
-    const Snapshot current = Shot();
-    info().Show();
-    EXPECT_TRUE(Shot() == current);
     info().Hide();
+    seams::RunTimersUntil(noon + 86400000);  // the mark moves to the next row
+    EXPECT_EQ(BoundsOf(Shot(), kYellow, Everywhere(Shot())).y0, marked.y0) << "drawn while hidden";
+    info().Show();
+    EXPECT_GT(BoundsOf(Shot(), kYellow, Everywhere(Shot())).y0, marked.y0);
+    info().Hide();
+    seams::SetInstant(std::nullopt);
 }
 
 TEST(AboutPage, VersionWithoutLeadingZeros)

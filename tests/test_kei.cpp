@@ -89,6 +89,31 @@ TEST_F(KeiWindow, TheTickPrintsTheTimeOfDayOnAClearedSurface)
     EXPECT_EQ(Pixels(twice.surface()), evening);
 }
 
+// @kei wakes for the second of its time of day and for each beat, and only then, on the
+// marks of its quarter seconds from the start: at each of them it shows what a window that
+// ticks at every mark shows. On a clock that goes on only as the test says, over three
+// minutes that hold two beats.
+TEST_F(KeiWindow, ItWakesOnlyForANewSecondOrBeatOnItsOwnMarks)
+{
+    constexpr std::int64_t start = 1797771723456;  // 20 December 2026, 22:02:03.456 in Tokyo
+    platform::seams::SetInstant(start);
+    Form1 sleeping, reference;
+    sleeping.Show();
+    sleeping.Timer1.SetEnabled(true);
+    int ticks = 0, marks = 0;
+    for (std::int64_t t = 250; t <= 180000; t += 250, ++marks) {
+        ticks += platform::seams::RunTimersUntil(start + t);
+        reference.Timer1_Timer();
+        ASSERT_EQ(sleeping.Caption(), reference.Caption()) << t << " ms";
+        ASSERT_EQ(Pixels(sleeping.surface()), Pixels(reference.surface())) << t << " ms";
+    }
+    sleeping.Timer1.SetEnabled(false);
+    platform::seams::SetInstant(std::nullopt);
+    // A second's text and two beats: no more ticks than the 180 seconds and the beats need.
+    EXPECT_LE(ticks, 180 + 2 + 1);
+    EXPECT_GE(ticks, 180);
+}
+
 TEST_F(KeiWindow, TheIconIsTheBlackAndWhiteTable)
 {
     const char* const table[16] = {

@@ -1,6 +1,7 @@
 // The readout texts, as tables of clock readings and the lines they give.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +32,22 @@ TEST(TimeLine, TwelveAndTwentyFourHourForms)
         EXPECT_EQ(TimeLine(c.h, c.m, c.s, true), c.twelve) << c.h << ":" << c.m;
         EXPECT_EQ(TimeLine(c.h, c.m, c.s, false), c.twentyFour) << c.h << ":" << c.m;
     }
+}
+
+// The time text is made from the user's format without the toolkit's formatter, and reads
+// as the toolkit's would, in the formats locales use and some they could.
+TEST(TimeText, TheFormatReadsAsTheToolkitWouldFormatIt)
+{
+    const char* formats[] = {"H:mm:ss", "HH:mm:ss", "h:mm:ss AP", "hh:mm:ss ap", "AP h:mm:ss", "h:mm:ss A",
+                             "H'h'mm'm'ss's'", "HH.mm.ss", "h:mm:ss 'o''clock' a", "H:m:s", "hhh:mm"};
+    const char* locales[] = {"ja_JP", "en_US", "C", "de_DE"};
+    for (const char* format : formats)
+        for (const char* locale : locales)
+            for (int h : {0, 1, 9, 11, 12, 13, 23})
+                for (int ms : {0, 5 * 60 + 7, 59 * 60 + 59}) {
+                    const auto texts = platform::seams::FormatTimeBothWays(format, locale, h, ms / 60, ms % 60);
+                    ASSERT_EQ(texts.program, texts.toolkit) << format << " in " << locale << " at " << h;
+                }
 }
 
 TEST(BeatText, TheBeatDayStartsAtEightOnJapansClock)
@@ -125,6 +142,45 @@ TEST_F(BeatTextInAZone, InJapanTheBeatIsThatOfTheLocalClock)
     for (std::int64_t ms = 0; ms < 86400000; ms += 777) {
         platform::seams::SetInstant(start + ms);
         ASSERT_EQ(BeatText(), BeatTextAt(platform::SecondsSinceMidnight(platform::Now()))) << ms << " ms after midnight";
+    }
+}
+
+// How long a reading holds: its line shows the same until then, and changes then.
+TEST(NextChange, TheNextSecondMidnightAndTheUptimesWrap)
+{
+    const struct {
+        int h, m, s, ms;
+        std::int64_t second, midnight;
+    } clock[] = {
+        {0, 0, 0, 0, 1000, 86400000}, {12, 34, 56, 789, 211, 41103211}, {23, 59, 59, 999, 1, 1},
+    };
+    for (const auto& c : clock) {
+        const platform::DateTime t{2000, 12, 3, c.h, c.m, c.s, c.ms};
+        EXPECT_EQ(MsToNextSecond(t), c.second) << c.h << ":" << c.m << ":" << c.s << "." << c.ms;
+        EXPECT_EQ(MsToMidnight(t), c.midnight) << c.h << ":" << c.m << ":" << c.s << "." << c.ms;
+    }
+    const struct {
+        std::uint32_t n;
+        std::int64_t ms;
+    } uptime[] = {{0, 1000}, {999, 1}, {1000, 1000}, {3723437, 563},
+                  {4294967000u, 296}, {4294967295u, 1}};  // the count wraps to 00:00:00
+    for (const auto& c : uptime) {
+        EXPECT_EQ(MsToNextUptimeSecond(c.n), c.ms) << c.n;
+        EXPECT_NE(UptimeLine(std::uint32_t(c.n + c.ms)), UptimeLine(c.n)) << c.n;
+        EXPECT_EQ(UptimeLine(std::uint32_t(c.n + c.ms - 1)), UptimeLine(c.n)) << c.n;
+    }
+}
+
+// The beat a reading shows holds until the time given, and not for long after: readings
+// every 0.3 s over a day, and the last float before the time given after each.
+TEST(NextChange, TheBeatHoldsUntilTheTimeGiven)
+{
+    for (double t = 0; t < 86400; t += 0.3) {
+        const float reading = float(t);
+        const std::int64_t ms = MsToNextBeat(reading);
+        const double last = t + (ms - 1) / 1000.0;
+        ASSERT_EQ(BeatTextAt(float(last < 86400 ? last : last - 86400)), BeatTextAt(reading)) << t << " s";
+        ASSERT_NE(BeatTextAt(float(std::fmod(t + (ms + 20) / 1000.0, 86400))), BeatTextAt(reading)) << t << " s";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/seams.h"
 #include "platform/surface.h"
 
 namespace {
@@ -107,6 +108,64 @@ TEST(SurfaceRedraw, AFaceBuiltAgainLooksExactlyLikeOneDrawnAfresh)
         Draw(afresh, face);
         EXPECT_EQ(Pixels(again), Pixels(afresh)) << c.what;
     }
+}
+
+// The glyphs a surface puts into its image by itself are the toolkit's own: every
+// character the windows print, in every font they print in, at places a pixel apart and at
+// the places a proportional font's advances lead to, against the same drawn by the toolkit.
+TEST(SurfaceGlyphs, TheGlyphsPutStraightIntoTheImageAreThoseTheToolkitDraws)
+{
+    struct FontCase {
+        const char* name;
+        float points;
+        bool bold, italic;
+    };
+    const FontCase fonts[] = {
+        {"ＭＳ ゴシック", 9, true, false},   {"ＭＳ ゴシック", 8, false, false}, {"ＭＳ ゴシック", 8.25f, true, false},
+        {"ＭＳ Ｐゴシック", 16, true, true}, {"ＭＳ Ｐゴシック", 8, true, false}, {"Wingdings", 8, false, false},
+    };
+    const std::vector<std::string> texts = {
+        "T 0123456789:AMP", "D 2000/12/03(Sun)MonTueWedThuFriSat", "@ 999 Win 93:02:47", "Tokibako!!",
+        "TokibakoDesk Ver 1.50", "残ﾒﾓﾘ 42MB/128MB 40%", "日月火水木金土 12月 31日", "…第 366日目 今年（辰年）の",
+        "師走（しわす） 2001年まであと1日", "J", "@kei!!",
+    };
+    constexpr int kWidth = 2000, kHeight = 1500;  // four columns of 66 lines
+    auto draw = [&](platform::Surface& s, bool withToolkit) {
+        platform::seams::DrawTextWithToolkit(withToolkit);
+        s.Cls();
+        float y = 0;
+        for (const FontCase& f : fonts) {
+            s.SetFontName(f.name);
+            s.SetFontSize(f.points);
+            s.SetFontBold(f.bold);
+            s.SetFontItalic(f.italic);
+            for (const std::string& text : texts) {
+                for (int column = 0; column < 4; ++column) {
+                    s.SetCurrentX(float(column * 7500 + column * column * 15));  // 0, 1, 4 and 9 pixels on
+                    s.SetCurrentY(y);
+                    s.SetForeColor(RGB(60 * column, 40, 200));
+                    s.Print(text);
+                }
+                y += 330;
+            }
+        }
+        std::vector<platform::Colour> pixels;
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+                pixels.push_back(s.PixelAt(px, py));
+        platform::seams::DrawTextWithToolkit(false);
+        return pixels;
+    };
+    platform::Surface direct(kWidth, kHeight, RGB(236, 233, 216)), toolkit(kWidth, kHeight, RGB(236, 233, 216));
+    const std::vector<platform::Colour> ours = draw(direct, false), theirs = draw(toolkit, true);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        differ += ours[i] != theirs[i];
+    EXPECT_EQ(differ, 0u) << "pixels unlike the toolkit's";
+    std::size_t inked = 0;
+    for (platform::Colour c : ours)
+        inked += c != RGB(236, 233, 216);
+    EXPECT_GT(inked, 50000u) << "the lines were drawn";
 }
 
 }  // namespace
