@@ -9,6 +9,7 @@ check.
 import argparse
 import os
 import re
+import shlex
 import shutil
 import signal
 import struct
@@ -200,10 +201,19 @@ class Desktop:
         self.env["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
 
     def start_window_manager(self, wm):
-        """Starts the window manager and waits until it manages the screen and, for icewm,
-        until its tray is there to take the programs' icons."""
+        """Starts the window manager and waits until it manages the screen: for icewm also
+        until its tray is there to take the programs' icons, for openbox until it has
+        finished starting."""
         name = os.path.basename(wm[0])
         log_path = os.path.join(self.tmp, "%s.log" % name)
+        ready_mark = os.path.join(self.tmp, "%s.ready" % name)
+        if name == "openbox":
+            # openbox names itself the window manager before it takes over the windows
+            # already there. A window mapped in between is read off the connection while it
+            # looks for those and left in its own queue, unmanaged and unmapped, until some
+            # other event reaches openbox, which on a test desktop never happens. Its start
+            # command runs once it is done, as the programs of a session's autostart do.
+            wm = list(wm) + ["--startup", "touch " + shlex.quote(ready_mark)]
         with open(log_path, "wb") as log:
             self.wm = subprocess.Popen(list(wm), env=self.env, stdout=log, stderr=log)
 
@@ -218,6 +228,8 @@ class Desktop:
 
         wait_until(lambda: up(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run_tool(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)), START_TIMEOUT, "%s to start" % name)
+        if name == "openbox":
+            wait_until(lambda: up(lambda: os.path.exists(ready_mark)), START_TIMEOUT, "openbox to finish starting")
         if name == "icewm":
             # The tray's window shows in the tree once the tray owns its selection, and the
             # tests find the programs' icons inside it.

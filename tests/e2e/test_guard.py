@@ -266,10 +266,7 @@ class GuardTest(harness.DesktopTest):
         # openbox has no notification area: once hidden, nothing else could show the clock.
         self.desktop.wm.terminate()
         self.desktop.wm.wait(10)
-        self.desktop.wm = subprocess.Popen(["openbox"], env=self.desktop.env, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
-        harness.wait_until(lambda: "openbox" in self.desktop.run_tool("xprop", "-root", "_OB_VERSION", check=False)
-                           or "_OB_" in self.desktop.run_tool("xprop", "-root", check=False), 20, "openbox")
+        self.desktop.start_window_manager(("openbox",))
         first, clock = self.desktop.start_clock()
         x, y, w, h = self.desktop.geometry(clock)
         self.desktop.double_click(x + w // 2, y + h // 2)
