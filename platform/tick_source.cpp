@@ -329,9 +329,9 @@ void TickSource::ArmKernel(std::int64_t expiry, bool everyInterval)
     const std::int64_t machine = m_clock == Clock::Wall
                                      ? expiry - seams::detail::WallClockOffsetNs()
                                      : WallClockNs() - seams::detail::WallClockOffsetNs() + (expiry - ClockNs());
-    const itimerspec spec{everyInterval ? Duration(m_intervalNs) : timespec{0, 0},
+    const itimerspec when{everyInterval ? Duration(m_intervalNs) : timespec{0, 0},
                           Duration(std::max<std::int64_t>(machine, 1))};
-    timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr);
 }
 
 }  // namespace platform

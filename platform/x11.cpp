@@ -57,8 +57,10 @@ const char* StateName(State s)
     return "";
 }
 
+// A request to the window manager; d3 is the source of a state change (1: an ordinary
+// application), which other requests leave zero.
 void SendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::uint32_t d0,
-                std::uint32_t d1 = 0, std::uint32_t d2 = 0)
+                std::uint32_t d1 = 0, std::uint32_t d2 = 0, std::uint32_t d3 = 1)
 {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -68,7 +70,7 @@ void SendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::
     event.data.data32[0] = d0;
     event.data.data32[1] = d1;
     event.data.data32[2] = d2;
-    event.data.data32[3] = 1;  // the request comes from an ordinary application
+    event.data.data32[3] = d3;
     xcb_send_event(c, 0, Root(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
@@ -461,17 +463,8 @@ bool ActivateForUser(std::uint32_t window, std::uint32_t time)
     if (!c || !Supported(c, active))
         return false;
     constexpr std::uint32_t kFromPager = 2;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = active;
-    event.data.data32[0] = kFromPager;
-    event.data.data32[1] = time;
-    event.data.data32[2] = 0;  // the window the request comes from: none of the program's
-    xcb_send_event(c, 0, Root(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    constexpr std::uint32_t kNoActiveWindowOfOurs = 0;
+    SendToRoot(c, window, active, kFromPager, time, kNoActiveWindowOfOurs, 0);
     xcb_flush(c);
     return true;
 }
