@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -81,63 +82,6 @@ int TextAdvance(fonts::Id font, std::string_view text)
     return width;
 }
 
-// Room around a line of text for accents, marks, italic overhang and glyphs of other
-// fonts that reach beyond its cells.
-int TextRoom(fonts::Id font) { return 2 + fonts::KeyOf(font).pixelSize / 2; }
-
-QRect TextRect(const TextOp& t, int fromX, int toX)
-{
-    const int room = TextRoom(t.font);
-    const int lineHeight = std::max(fonts::ResolveId(t.font).lineHeight, fonts::KeyOf(t.font).pixelSize);
-    return QRect(QPoint(fromX - room, t.y - room), QPoint(toX + room, t.y + lineHeight + room));
-}
-
-// The pixels a command may touch.
-QRect RectOf(const DrawOp& op)
-{
-    struct {
-        QRect operator()(const TextOp& t) const { return TextRect(t, t.x, t.x + t.width); }
-        QRect operator()(const LineOp& l) const
-        {
-            return QRect(QPoint(std::min(l.x0, l.x1) - l.width, std::min(l.y0, l.y1) - l.width),
-                         QPoint(std::max(l.x0, l.x1) + l.width, std::max(l.y0, l.y1) + l.width));
-        }
-        QRect operator()(const BoxOp& b) const { return QRect(QPoint(b.x0, b.y0), QPoint(b.x1, b.y1)); }
-        QRect operator()(const PictureOp& p) const
-        {
-            const int w = p.dw ? p.dw : p.picture->WidthPixels();
-            const int h = p.dw ? p.dh : p.picture->HeightPixels();
-            return QRect(p.dx, p.dy, w, h);
-        }
-    } rect;
-    return std::visit(rect, op);
-}
-
-bool ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Where a line printed again with another text differs from the old one: the glyphs
-// between the common beginning and the common end, and the end too when it has moved.
-QRect ChangedCells(const TextOp& old, std::string_view text, int newWidth)
-{
-    const std::string_view before = old.text;
-    const std::size_t shorter = std::min(before.size(), text.size());
-    std::size_t prefix = 0;
-    while (prefix < shorter && before[prefix] == text[prefix])
-        ++prefix;
-    while (prefix > 0 && prefix < text.size() && ContinuationByte(text[prefix]))
-        --prefix;
-    std::size_t suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-        ++suffix;
-    while (suffix > 0 && ContinuationByte(text[text.size() - suffix]))
-        --suffix;
-    const int from = old.x + TextAdvance(old.font, text.substr(0, prefix));
-    const int oldEnd = TextAdvance(old.font, before.substr(0, before.size() - suffix));
-    const int newEnd = TextAdvance(old.font, text.substr(0, text.size() - suffix));
-    const int to = old.x + (oldEnd == newEnd ? oldEnd : std::max(old.width, newWidth));
-    return TextRect(old, from, to);
-}
-
 // The line's glyphs, each at the sum of the advances before it, or none when the line
 // needs more than that: characters of other fonts, marks that combine, writing from right
 // to left, spacing in percent; the toolkit then lays it out. With kerning off this is the
@@ -172,6 +116,121 @@ GlyphPlace PlaceOf(int lineX, qreal glyphX)
     return GlyphPlace{lineX + whole, fixed - whole * 64};
 }
 
+// The line's glyphs placed and their ink found, once; false when the toolkit lays the
+// line out or draws a glyph of it partly, so that its ink is not known pixel for pixel.
+bool GlyphsInked(const TextOp& op)
+{
+    if (!op.glyphsMade) {
+        op.glyphs = PlaceGlyphs(op.font, op.text);
+        op.glyphsMade = true;
+    }
+    if (op.glyphs.empty())
+        return false;
+    for (PlacedGlyph& g : op.glyphs) {
+        if (!g.ink)
+            g.ink = &glyphs::InkOf(op.font, g.glyph, PlaceOf(op.x, g.x).sixtyFourths);
+        if (!g.ink->plain)
+            return false;
+    }
+    return true;
+}
+
+// The pixels that the glyphs from `from` up to (not including) `to` ink, or nothing when
+// that is not known.
+std::optional<QRect> InkOf(const TextOp& op, std::size_t from, std::size_t to)
+{
+    if (!GlyphsInked(op))
+        return std::nullopt;
+    const int baseline = op.y + fonts::ResolveId(op.font).ascent;
+    QRect inked;
+    for (std::size_t i = from; i < to && i < op.glyphs.size(); ++i) {
+        const glyphs::Ink& ink = *op.glyphs[i].ink;
+        if (ink.width > 0)
+            inked |= QRect(PlaceOf(op.x, op.glyphs[i].x).x + ink.left, baseline + ink.top, ink.width, ink.height);
+    }
+    return inked;
+}
+
+// Room around a line of text for accents, marks, italic overhang and glyphs of other
+// fonts that reach beyond its cells.
+int TextRoom(fonts::Id font) { return 2 + fonts::KeyOf(font).pixelSize / 2; }
+
+QRect TextRect(const TextOp& t, int fromX, int toX)
+{
+    const int room = TextRoom(t.font);
+    const int lineHeight = std::max(fonts::ResolveId(t.font).lineHeight, fonts::KeyOf(t.font).pixelSize);
+    return QRect(QPoint(fromX - room, t.y - room), QPoint(toX + room, t.y + lineHeight + room));
+}
+
+// The pixels a command may touch.
+QRect RectOf(const DrawOp& op)
+{
+    struct {
+        QRect operator()(const TextOp& t) const
+        {
+            // Where the glyphs' ink is known, just that: a changed digit or a creature's step
+            // then redraws and sends a few pixels, not a margin round them.
+            if (const auto inked = InkOf(t, 0, SIZE_MAX))
+                return *inked;
+            return TextRect(t, t.x, t.x + t.width);
+        }
+        QRect operator()(const LineOp& l) const
+        {
+            return QRect(QPoint(std::min(l.x0, l.x1) - l.width, std::min(l.y0, l.y1) - l.width),
+                         QPoint(std::max(l.x0, l.x1) + l.width, std::max(l.y0, l.y1) + l.width));
+        }
+        QRect operator()(const BoxOp& b) const { return QRect(QPoint(b.x0, b.y0), QPoint(b.x1, b.y1)); }
+        QRect operator()(const PictureOp& p) const
+        {
+            const int w = p.dw ? p.dw : p.picture->WidthPixels();
+            const int h = p.dw ? p.dh : p.picture->HeightPixels();
+            return QRect(p.dx, p.dy, w, h);
+        }
+    } rect;
+    return std::visit(rect, op);
+}
+
+bool ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t Characters(std::string_view text)
+{
+    std::size_t n = 0;
+    for (char c : text)
+        n += !ContinuationByte(c);
+    return n;
+}
+
+// Where a line printed again with another text differs from the old one: the glyphs
+// between the common beginning and the common end, and the end too when it has moved;
+// their ink where it is known, otherwise their cells with the room round them.
+QRect ChangedCells(const TextOp& old, const TextOp& next)
+{
+    const std::string_view before = old.text, text = next.text;
+    const std::size_t shorter = std::min(before.size(), text.size());
+    std::size_t prefix = 0;
+    while (prefix < shorter && before[prefix] == text[prefix])
+        ++prefix;
+    while (prefix > 0 && prefix < text.size() && ContinuationByte(text[prefix]))
+        --prefix;
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    while (suffix > 0 && ContinuationByte(text[text.size() - suffix]))
+        --suffix;
+    const int oldEnd = TextAdvance(old.font, before.substr(0, before.size() - suffix));
+    const int newEnd = TextAdvance(old.font, text.substr(0, text.size() - suffix));
+    const bool endMoved = oldEnd != newEnd;
+    const std::size_t first = Characters(text.substr(0, prefix));
+    const std::size_t sameAtEnd = endMoved ? 0 : Characters(text.substr(text.size() - suffix));
+    const auto oldInk = InkOf(old, first, Characters(before) - sameAtEnd);
+    const auto newInk = InkOf(next, first, Characters(text) - sameAtEnd);
+    if (oldInk && newInk)
+        return *oldInk | *newInk;
+    const int from = old.x + TextAdvance(old.font, text.substr(0, prefix));
+    const int to = old.x + (endMoved ? std::max(old.width, next.width) : oldEnd);
+    return TextRect(old, from, to);
+}
+
 // The image's pixels, for what is drawn into them without a painter.
 struct Pixels {
     QRgb* bits;
@@ -189,12 +248,8 @@ void Fill(const Pixels& pixels, const QRect& r, QRgb colour)
 // nothing drawn, where a glyph's ink is not made of whole pixels.
 bool PutGlyphs(const Pixels& pixels, const TextOp& op, const QRect& area)
 {
-    for (PlacedGlyph& g : op.glyphs) {
-        if (!g.ink)
-            g.ink = &glyphs::InkOf(op.font, g.glyph, PlaceOf(op.x, g.x).sixtyFourths);
-        if (!g.ink->plain)
-            return false;
-    }
+    if (!GlyphsInked(op))
+        return false;
     const int baseline = op.y + fonts::ResolveId(op.font).ascent;
     const QRgb colour = qRgb(RedOf(op.colour), GreenOf(op.colour), BlueOf(op.colour));
     const int areaLeft = area.left(), areaRight = area.right(), areaTop = area.top(), areaBottom = area.bottom();
@@ -236,12 +291,12 @@ public:
     }
     void operator()(const TextOp& op)
     {
+        if (!seams::detail::TextDrawnWithToolkit() && PutGlyphs(m_pixels, op, m_area))
+            return;
         if (!op.glyphsMade) {
             op.glyphs = PlaceGlyphs(op.font, op.text);
             op.glyphsMade = true;
         }
-        if (!op.glyphs.empty() && !seams::detail::TextDrawnWithToolkit() && PutGlyphs(m_pixels, op, m_area))
-            return;
         QPainter& painter = Painter();
         const auto& font = fonts::ResolveId(op.font);
         painter.setPen(ToQColor(op.colour));
@@ -377,11 +432,9 @@ void Surface::Impl::AppendText(fonts::Id font, int x, int y, std::string_view te
                 ++count;  // the same line as last time: nothing to do
                 return;
             }
-            const int width = TextAdvance(font, text);
-            Changed(ChangedCells(*old, text, width));
-            old->text.assign(text);
-            old->width = width;
-            old->glyphsMade = false;
+            TextOp next{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false};
+            Changed(ChangedCells(*old, next));
+            *old = std::move(next);
             Advance();
             return;
         }

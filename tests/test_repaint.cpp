@@ -81,13 +81,22 @@ TEST_F(Repaint, ATickRepaintsOnlyWhereTheFaceChanged)
         std::function<void(Form1&)> setUp;
         Moment first, second;
         bool changes;
+        std::function<void(Form1&)> between = [](Form1&) {};
+        bool small = true;  // a digit or a step, not a whole element of the face
     } cases[] = {
         {"nothing changes", [](Form1&) {}, {}, {}, false},
         {"a new second", [](Form1&) {}, {}, {3, 30, 46}, true},
         {"a new minute", [](Form1&) {}, {3, 30, 59}, {3, 31, 0}, true},
+        {"a new hour that widens the line", [](Form1&) {}, {9, 59, 59}, {10, 0, 0}, true},
         {"the uptime's second", [](Form1&) {}, {}, {3, 30, 45, 3724000}, true},
         {"the creature steps", [](Form1& f) { f.menuCcchiVis.SetChecked(true); }, {}, {}, true},
         {"the second hand moves", [](Form1& f) { f.menuAnalogue.SetChecked(true); }, {}, {3, 30, 46}, true},
+        {"the slanted title goes", [](Form1&) {}, {}, {}, true, [](Form1& f) { f.menuBack.SetChecked(false); },
+         false},
+        {"the 12-hour form", [](Form1&) {}, {}, {}, true, [](Form1& f) {
+             f.menuTimeAMPM.SetChecked(true);
+             f.menuTime24.SetChecked(false);
+         }},
     };
     bool first = true;
     for (const auto& c : cases) {
@@ -98,6 +107,7 @@ TEST_F(Repaint, ATickRepaintsOnlyWhereTheFaceChanged)
         Tick(c.first);
         const auto before = Pixels();
         seams::Repaints().clear();
+        c.between(*form);
         Tick(c.second);
         const auto after = Pixels();
         const auto& repaints = seams::Repaints();
@@ -115,7 +125,7 @@ TEST_F(Repaint, ATickRepaintsOnlyWhereTheFaceChanged)
             }
         if (changed == 0) {
             EXPECT_TRUE(repaints.empty()) << c.what;
-        } else {
+        } else if (c.small) {
             // A changed digit or a step is a small place, not the band of a whole line.
             int area = 0;
             for (const auto& r : repaints)
