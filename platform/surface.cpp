@@ -170,9 +170,11 @@ QRect RectOf(const DrawOp& op)
         {
             // Where the glyphs' ink is known, just that: a changed digit or a creature's step
             // then redraws and sends a few pixels, not a margin round them.
-            if (const auto inked = InkOf(t, 0, SIZE_MAX))
-                return *inked;
-            return TextRect(t, t.x, t.x + t.width);
+            if (!t.inkedKnown) {
+                t.inked = InkOf(t, 0, SIZE_MAX);
+                t.inkedKnown = true;
+            }
+            return t.inked ? *t.inked : TextRect(t, t.x, t.x + t.width);
         }
         QRect operator()(const LineOp& l) const
         {
@@ -432,14 +434,14 @@ void Surface::Impl::AppendText(fonts::Id font, int x, int y, std::string_view te
                 ++count;  // the same line as last time: nothing to do
                 return;
             }
-            TextOp next{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false};
+            TextOp next{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false, std::nullopt, false};
             Changed(ChangedCells(*old, next));
             *old = std::move(next);
             Advance();
             return;
         }
     }
-    Append(TextOp{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false});
+    Append(TextOp{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false, std::nullopt, false});
 }
 
 template <class Op>

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,6 +41,9 @@ struct TextOp {
     // The text's glyphs, placed when it is first drawn; none when the toolkit lays it out.
     mutable std::vector<PlacedGlyph> glyphs;
     mutable bool glyphsMade = false;
+    // The pixels the whole line inks, once worked out; none where not known.
+    mutable std::optional<QRect> inked;
+    mutable bool inkedKnown = false;
     bool operator==(const TextOp& o) const
     {
         return font == o.font && colour == o.colour && x == o.x && y == o.y && text == o.text;
