@@ -11,6 +11,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
+from test_tray import BLACK, NORMAL_FACE, WHITE  # noqa: E402
 
 # Xfce's settings daemon, which the panel reads its settings from (in the multiarch folder).
 XFCONFD = (glob.glob("/usr/lib/*/xfce4/xfconf/xfconfd") + ["xfconfd"])[0]
@@ -91,13 +92,24 @@ class XfcePanel:
         return found
 
     def icon(self):
-        """The middle of the notification area once it holds an icon, or None."""
+        """The middle of our icon where the panel shows it, found by its face, or None. The
+        notification area is laid out again as the icon arrives: a click where the icon is
+        not yet would open the area's own menu."""
         panels = [line for line in self.desktop.run_tool("xwininfo", "-root", "-tree").splitlines()
                   if '("xfce4-panel" "Xfce4-panel")' in line and "%dx" % self.desktop.width in line]
         if not panels:
             return None
         area = [w for w in self.windows(int(panels[0].split()[0], 16)) if w[1] >= 16]
-        return (area[0][3] + area[0][1] // 2, area[0][4] + area[0][2] // 2) if area else None
+        if not area:
+            return None
+        _, width, height, x, y = area[0]
+        image = self.desktop.capture().crop(x, y, width, height)
+        rows = [[(WHITE if c == "W" else BLACK) for c in row] for row in NORMAL_FACE]
+        for dy in range(image.height - 11):
+            for dx in range(image.width - 11):
+                if all(image.pixel(dx + i, dy + j) == rows[j][i] for j in range(12) for i in range(12)):
+                    return (x + dx + 6, y + dy + 6)
+        return None
 
     def open_menus(self):
         """The menus on the screen, left to right."""
@@ -147,9 +159,22 @@ class XfcePanelTest(harness.DesktopTest):
         of the three menus and closes them again."""
         x, y = harness.wait_until(self.panel.icon, 20, "our icon in the panel")
         self.desktop.click(x, y, button=3)
-        for count, key in ((1, "Down"), (2, "Right"), (3, "Right")):
-            harness.wait_until(lambda: len(self.panel.open_menus()) >= count, 10, "menu %d" % count)
-            self.desktop.key(key)
+        harness.wait_until(lambda: len(self.panel.open_menus()) >= 1, 10, "the panel's menu")
+        # A menu that has just appeared may not have the keyboard yet, and a key pressed then
+        # is lost: each key goes again until its submenu shows. Home goes to the first item
+        # (表示) however often it is pressed, and Right into a submenu that is already open
+        # changes nothing of what is open.
+        for count, key in ((2, "Home"), (3, "Right")):
+            def shown():
+                return len(self.panel.open_menus()) >= count
+            for _ in range(5):
+                self.desktop.key(key)
+                try:
+                    harness.wait_until(shown, 4, "menu %d" % count)
+                    break
+                except AssertionError:
+                    continue
+            harness.wait_until(shown, 10, "menu %d" % count)
         menus = harness.wait_until(lambda: (lambda m: m if len(m) == 3 else None)(self.panel.open_menus()), 10,
                                    "the submenu of 時刻")
         read = [tick_boxes(self.desktop.capture(w[0])) for w in menus]
