@@ -8,6 +8,7 @@
 #include <QDBusMetaType>
 #include <QCoreApplication>
 #include <QDBusVariant>
+#include <QStringList>
 
 #include <map>
 #include <set>
@@ -211,13 +212,12 @@ public:
     QString Status() const { return QStringLiteral("normal"); }
     QStringList IconThemePath() const { return {}; }
 
-    std::optional<MenuExport::Node> LayoutOf(int parentId, int depth, const QStringList& names, unsigned* revision)
+    std::optional<MenuExport::Node> LayoutOf(int parentId, int depth, const QStringList& names, unsigned& revision)
     {
         if (!m_items.count(parentId))
             return std::nullopt;
         m_fetched = m_revision;
-        if (revision)
-            *revision = m_revision;
+        revision = m_revision;
         return NodeOf(parentId, depth, names);
     }
 
@@ -247,7 +247,7 @@ public slots:
     uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames, DBusMenuLayout& layout)
     {
         unsigned revision = 0;
-        const auto node = LayoutOf(parentId, recursionDepth, propertyNames, &revision);
+        const auto node = LayoutOf(parentId, recursionDepth, propertyNames, revision);
         if (!node) {
             UnknownId(parentId);
             return 0;
@@ -483,10 +483,10 @@ bool MenuExport::Publish(QDBusConnection& bus, const QString& path)
                                   QDBusConnection::ExportAllProperties);
 }
 
-std::optional<MenuExport::Node> MenuExport::Layout(int parentId, int depth, const QStringList& names,
-                                                    unsigned* revision)
+MenuExport::Node MenuExport::Layout()
 {
-    return m_object->LayoutOf(parentId, depth, names, revision);
+    unsigned revision = 0;
+    return *m_object->LayoutOf(0, -1, {}, revision);  // the menu itself is always there
 }
 
 std::optional<bool> MenuExport::AboutToShow(int id)
@@ -535,7 +535,7 @@ std::optional<std::vector<ExportedMenuItem>> NotifyIconMenu(std::uint32_t hWnd, 
     MenuExport* menu = NotifyIconMenuExport(hWnd, uID);
     if (!menu)
         return std::nullopt;
-    return Items(*menu->Layout(0, -1, {}, nullptr));
+    return Items(menu->Layout());
 }
 
 std::optional<bool> NotifyIconMenuAboutToShow(std::uint32_t hWnd, std::uint32_t uID, int id)

@@ -5,7 +5,6 @@
 // opens its menu itself.
 #pragma once
 #include <QString>
-#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -51,7 +50,8 @@ public:
         QVariantMap properties;
         std::vector<Node> children;
     };
-    std::optional<Node> Layout(int parentId, int depth, const QStringList& names, unsigned* revision);
+    // The whole menu with every property, read as a host reads it.
+    Node Layout();
     std::optional<bool> AboutToShow(int id);
     bool Event(int id, const QString& eventId);
     // The revision that the last announcement of a change carried (0: none yet).
