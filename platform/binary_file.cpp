@@ -274,9 +274,12 @@ bool BinaryFile::Writable(const std::string& path)
         close(fd);
         return regular;
     }
-    // No descriptor left says nothing of the file: the save itself finds out and says so.
-    if (errno == EMFILE || errno == ENFILE)
-        return true;
+    // No descriptor left says nothing of the file; asking the file itself needs none.
+    if (errno == EMFILE || errno == ENFILE) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0)
+            return S_ISREG(st.st_mode) && access(path.c_str(), W_OK) == 0;
+    }
     if (errno != ENOENT)
         return false;
     const std::string folder = FolderOf(path);

@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "platform/app.h"
+#include "test_eventually.h"
 #include "test_settings_fixture.h"
 
 namespace tokibako::testing {
@@ -95,19 +96,6 @@ bool Readable(int fd)
     return poll(&p, 1, 0) == 1;
 }
 
-// Lets the running copy's events run until the condition holds, for at most 30 s.
-template <typename Condition>
-bool RunEventsUntil(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        platform::DoEvents(10);
-    }
-    return true;
-}
-
 // With no notification area, a later copy may ask the running one to show its hidden
 // windows again; a process of another user may not.
 TEST_F(Guard, OnlyTheSameUsersRequestBringsAHiddenClockBack)
@@ -126,7 +114,7 @@ TEST_F(Guard, OnlyTheSameUsersRequestBringsAHiddenClockBack)
     ASSERT_EQ(pipe(done), 0);
     const pid_t other = RequestAsAnotherUser(socketPath, done[1]);
     ASSERT_GT(other, 0);
-    EXPECT_TRUE(RunEventsUntil([&] { return Readable(done[0]); })) << "the request was never read";
+    EXPECT_TRUE(PollUntil([&] { return Readable(done[0]); }, std::chrono::seconds(30))) << "the request was never read";
     int status = 0;
     waitpid(other, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -144,7 +132,7 @@ TEST_F(Guard, OnlyTheSameUsersRequestBringsAHiddenClockBack)
     ASSERT_EQ(sendto(fd, request, sizeof request - 1, 0, reinterpret_cast<sockaddr*>(&address), sizeof address),
               ssize_t(sizeof request - 1));
     close(fd);
-    EXPECT_TRUE(RunEventsUntil([&] { return form->Visible(); }));
+    EXPECT_TRUE(PollUntil([&] { return form->Visible(); }, std::chrono::seconds(30)));
 }
 
 }  // namespace

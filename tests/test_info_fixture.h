@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "platform/app.h"
 #include "platform/seams.h"
 #include "platform/types.h"
+#include "test_eventually.h"
 
 namespace tokibako::testing {
 
@@ -81,18 +80,6 @@ inline PixelBox BoundsOf(const Snapshot& shot, Colour colour, PixelBox within)
                 b.y1 = std::max(b.y1, y + 1);
             }
     return any ? b : PixelBox{0, 0, 0, 0};
-}
-
-// Lets events run until the condition holds or a generous deadline passes.
-inline bool PollUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        platform::DoEvents(50);
-    }
-    return true;
 }
 
 class InfoWindowTest : public ::testing::Test {

@@ -233,6 +233,52 @@ TEST_P(FewDescriptors, EachExitSavesOrSaysItDidNot)
     EXPECT_TRUE(inPlace) << "the first exit that saved could have made no new file";
 }
 
+// A program folder on a read-only disk: the settings are the user's own, also at an exit
+// with no descriptor left, and the line names the way to them, not the file beside.
+class ReadOnlyProgramFolder : public ClockWindowTest {
+protected:
+    void SetUp() override
+    {
+        ClockWindowTest::SetUp();
+        if (geteuid() != 0)
+            GTEST_SKIP() << "only root can mount a read-only disk";
+        if (std::system(("mount -t tmpfs -o size=64k,mode=0700 tokibako-test " + folder.string()).c_str()) != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        mounted = true;
+        WriteSettings(kSaved);
+        ASSERT_EQ(std::system(("mount -o remount,ro " + folder.string()).c_str()), 0);
+    }
+
+    void TearDown() override
+    {
+        if (mounted) {
+            EXPECT_EQ(std::system(("umount " + folder.string()).c_str()), 0);
+        }
+        ClockWindowTest::TearDown();
+    }
+
+    bool mounted = false;
+};
+
+TEST_F(ReadOnlyProgramFolder, WithNoDescriptorLeftTheLineNamesThePerUserFolder)
+{
+    auto form = Start();
+    EXPECT_EQ(form->Left(), 2000);
+    form->Move(4500, 1500);
+    ::testing::internal::CaptureStderr();
+    {
+        DescriptorLimit limit(0);
+        Unload(*form);
+    }
+    const std::vector<std::string> lines = NotSavedLines(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(ReadSettings(), kSaved);
+    EXPECT_FALSE(fs::exists(UserSettingsFile()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Too many open files"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(home.string()), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find(SettingsFile().string()), std::string::npos) << lines[0];
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, FewDescriptors,
                          ::testing::Values(PlaceCase{"BesideTheProgram", false}, PlaceCase{"PerUser", true}),
                          [](const auto& info) { return std::string(info.param.name); });

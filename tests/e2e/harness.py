@@ -323,6 +323,11 @@ class Desktop:
         out = self.run_tool("xprop", "-root", "_NET_CLIENT_LIST", check=False)
         return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
 
+    def stacking(self):
+        """The managed windows from the bottom of the stack to its top."""
+        out = self.run_tool("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
     def capture(self, window=None):
         """The screen (or a window) as an Image."""
         args = ["xwd", "-silent"] + (["-id", str(window)] if window else ["-root"])
@@ -459,6 +464,16 @@ def start_trayer(test, desktop):
                             env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     test.addCleanup(lambda: (tray.kill(), tray.wait()))
     return tray
+
+
+def start_client(test, desktop, argv, window_class):
+    """Another X program on the desktop, stopped when the test ends: its first visible
+    window of the class, once it is shown."""
+    client = subprocess.Popen(argv, env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    test.addCleanup(lambda: (client.kill(), client.wait()))
+    return int(wait_until(
+        lambda: desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", window_class).split(),
+        10, window_class)[0])
 
 
 def embedded_icon(desktop, program):

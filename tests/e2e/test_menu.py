@@ -139,12 +139,7 @@ class MenuTest(harness.DesktopTest):
     def test_minimise_all_iconifies_another_program_and_leaves_ours(self):
         self.start(info=-1)
         info = self.info_window()
-        other = subprocess.Popen(["xclock", "-geometry", "120x120+400+300"], env=self.desktop.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (other.kill(), other.wait()))
-        xclock = int(harness.wait_until(
-            lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", "xclock").split(),
-            10, "xclock")[0])
+        xclock = harness.start_client(self, self.desktop, ["xclock", "-geometry", "120x120+400+300"], "xclock")
         # The window manager manages and focuses the new window a moment after it maps; a
         # right click in that moment loses the menu to the focus change.
         harness.wait_until(lambda: xclock in self.desktop.client_list() and

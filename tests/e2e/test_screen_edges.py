@@ -150,13 +150,8 @@ class ScreenEdgesTest(harness.DesktopTest):
         for name in ("_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA", "_NET_CLIENT_LIST"):
             self.desktop.run_tool("xprop", "-root", "-remove", name)
         strip = 40
-        dock = subprocess.Popen(["xlogo", "-geometry", "%dx%d+0+%d" % (self.desktop.width, strip,
-                                                                        self.desktop.height - strip)],
-                                env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (dock.kill(), dock.wait()))
-        window = int(harness.wait_until(
-            lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", "xlogo").split(),
-            10, "the dock")[0])
+        window = harness.start_client(self, self.desktop, ["xlogo", "-geometry", "%dx%d+0+%d" % (
+            self.desktop.width, strip, self.desktop.height - strip)], "xlogo")
         self.desktop.run_tool("xprop", "-id", str(window), "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
                               "_NET_WM_STRUT_PARTIAL", "0,0,0,%d,0,0,0,0,0,0,0,%d" % (strip, self.desktop.width - 1))
         # Room for the info window under the clock on the screen, none above the strip.
@@ -239,20 +234,11 @@ class ScreenEdgesTest(harness.DesktopTest):
         self.start()
         icon = harness.wait_until(lambda: harness.embedded_icon(self.desktop, self.program), 20,
                                   "the icon in trayer")
-        editor = subprocess.Popen(["xedit", "-geometry", "400x300+150+100"], env=self.desktop.env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (editor.kill(), editor.wait()))
-        cover = int(harness.wait_until(
-            lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", "Xedit").split(),
-            10, "xedit")[0])
+        cover = harness.start_client(self, self.desktop, ["xedit", "-geometry", "400x300+150+100"], "Xedit")
         self.desktop.xdotool("windowactivate", "--sync", cover)
 
-        def stacking():
-            out = self.desktop.run_tool("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-            return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
-
         def over_the_cover(window):
-            order = stacking()
+            order = self.desktop.stacking()
             return order.index(window) > order.index(cover)
 
         harness.wait_until(lambda: not over_the_cover(self.clock) and not over_the_cover(self.info), 10,

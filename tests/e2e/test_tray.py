@@ -118,20 +118,10 @@ class TrayTest(harness.DesktopTest):
     def test_a_click_brings_both_windows_in_front_of_another(self):
         program, clock, icon = self.start(info=-1)
         info = self.desktop.info_window(program, clock)
-        cover = subprocess.Popen(["xclock", "-geometry", "300x300+0+0"], env=self.desktop.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (cover.kill(), cover.wait()))
-        covering = harness.wait_until(
-            lambda: self.desktop.run_tool("xdotool", "search", "--onlyvisible", "--class", "xclock").split(),
-            10, "xclock")
-        cover_id = int(covering[0])
-
-        def stacking():
-            out = self.desktop.run_tool("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-            return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+        cover_id = harness.start_client(self, self.desktop, ["xclock", "-geometry", "300x300+0+0"], "xclock")
 
         def above_cover(window):
-            order = stacking()
+            order = self.desktop.stacking()
             return order.index(window) > order.index(cover_id)
 
         harness.wait_until(lambda: not above_cover(clock), 10, "xclock over the clock window")
