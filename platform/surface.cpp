@@ -428,8 +428,22 @@ void Surface::Impl::Advance()
 void Surface::Impl::AppendText(fonts::Id font, int x, int y, std::string_view text)
 {
     if (count < ops.size()) {
-        if (auto* old = std::get_if<TextOp>(&ops[count]);
-            old && old->font == font && old->colour == fore && old->x == x && old->y == y) {
+        auto* old = std::get_if<TextOp>(&ops[count]);
+        if (old && old->font == font && old->text == text && (old->colour != fore || old->x != x || old->y != y)) {
+            // The same line elsewhere or in another colour (the creature's step): its glyphs
+            // and their ink are those of the old one, which stand on whole pixels relative to
+            // its start, so they move with it and are not placed and looked up again.
+            Changed(RectOf(*old));
+            if (old->inked)
+                old->inked->translate(x - old->x, y - old->y);
+            old->colour = fore;
+            old->x = x;
+            old->y = y;
+            Changed(RectOf(*old));
+            Advance();
+            return;
+        }
+        if (old && old->font == font && old->colour == fore && old->x == x && old->y == y) {
             if (old->text == text) {
                 ++count;  // the same line as last time: nothing to do
                 return;

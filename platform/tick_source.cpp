@@ -72,7 +72,11 @@ std::int64_t TickSource::MarkAtOrBefore(std::int64_t ns) const
 std::int64_t TickSource::MarkAtOrAfter(std::int64_t ns) const
 {
     const std::int64_t before = MarkAtOrBefore(ns);
-    return before == ns ? ns : before + m_intervalNs;
+    if (before == ns)
+        return ns;
+    // Past the last mark there is none: a tick that said nothing changes any more (kForever)
+    // must not wrap round to a mark long gone, which would tick again at once, for ever.
+    return before > kForever - m_intervalNs ? kForever : before + m_intervalNs;
 }
 
 std::int64_t TickSource::MarksBetween(std::int64_t after, std::int64_t before) const

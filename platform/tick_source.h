@@ -35,7 +35,6 @@ public:
     // (the next mark of the wall clock, or one interval from now).
     void Start(int intervalMs, Clock clock, bool firstAtOnce);
     void Stop();
-    bool Running() const { return m_fd >= 0; }
 
     // From within a tick: nothing that the ticks draw changes within this many milliseconds
     // of this tick's mark (kForever: not until something else happens).
@@ -45,7 +44,6 @@ public:
     // it first ticks for the latest mark, when it has not, and then goes on as before.
     void Hold();
     void Release();
-    bool Held() const { return m_held; }
 
     // Something happened that may change what the ticks draw: the marks slept over up to
     // now are handed over, and the next mark ticks.

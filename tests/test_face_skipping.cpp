@@ -170,5 +170,21 @@ TEST_F(FaceSkipping, AtEveryMarkTheFaceIsThatOfAClockThatTicksAtEveryMark)
     Run(300000);
 }
 
+// A face that shows no reading of a clock and no creature never changes by itself: after its
+// first tick the clock does not tick again until something happens.
+TEST_F(FaceSkipping, AFaceWithoutReadingsTicksOnce)
+{
+    Clock clock;
+    drawing = &clock;
+    for (platform::MenuItem* item : {&clock.form->menuDate, &clock.form->menuWebTime, &clock.form->menuWinTime})
+        item->SetChecked(false);
+    clock.form->menuTimeInVis.SetChecked(true);
+    clock.form->Timer1.SetEnabled(true);
+    for (std::int64_t t = 0; t <= 5000; t += kMark)
+        ticks += seams::RunTimersUntil(kStart + t);
+    clock.form->Timer1.SetEnabled(false);
+    EXPECT_EQ(ticks, 1);
+}
+
 }  // namespace
 }  // namespace tokibako

@@ -110,6 +110,58 @@ TEST(SurfaceRedraw, AFaceBuiltAgainLooksExactlyLikeOneDrawnAfresh)
     }
 }
 
+// A line printed again with the same text, only elsewhere or in another colour (the
+// creature's step), leaves nothing behind where it stood and shows whole where it stands.
+TEST(SurfaceRedraw, ALineMovedOrRecolouredLooksExactlyLikeOneDrawnThere)
+{
+    struct Line {
+        const char* font;
+        float points;
+        bool italic;
+        std::string text;
+        float x, y;
+        platform::Colour colour;
+    };
+    auto draw = [](platform::Surface& s, const Line& line) {
+        s.Cls();
+        s.SetFontName(line.font);
+        s.SetFontSize(line.points);
+        s.SetFontBold(true);
+        s.SetFontItalic(line.italic);
+        s.SetForeColor(line.colour);
+        s.SetCurrentX(line.x);
+        s.SetCurrentY(line.y);
+        s.Print(line.text);
+    };
+    const Line creature{"Wingdings", 8, false, "J", 600, 450, RGB(127, 127, 127)};
+    const Line title{"ＭＳ Ｐゴシック", 16, true, "Tokibako!!", 120, 300, RGB(255, 255, 255)};
+    const Line time{"ＭＳ ゴシック", 9, false, "T 12:34:56", 120, 150, RGB(0, 0, 0)};
+    const struct {
+        const char* what;
+        Line before;
+        std::function<void(Line&)> change;
+    } cases[] = {
+        {"the creature steps right", creature, [](Line& l) { l.x += 15; }},
+        {"the creature steps up", creature, [](Line& l) { l.y -= 15; }},
+        {"the creature steps far", creature, [](Line& l) { l.x = 1500, l.y = 900; }},
+        {"the creature steps off the face", creature, [](Line& l) { l.x = -60; }},
+        {"the creature in another colour", creature, [](Line& l) { l.colour = RGB(255, 0, 0); }},
+        {"an italic line of a proportional font moves a pixel", title, [](Line& l) { l.x += 15; }},
+        {"an italic line of a proportional font moves down", title, [](Line& l) { l.y += 45; }},
+        {"a line moves and takes another colour", time, [](Line& l) { l.x += 30, l.colour = RGB(0, 0, 255); }},
+    };
+    for (const auto& c : cases) {
+        platform::Surface again(118, 80, RGB(212, 208, 200)), afresh(118, 80, RGB(212, 208, 200));
+        Line line = c.before;
+        draw(again, line);
+        Pixels(again);  // on screen before the line is printed again
+        c.change(line);
+        draw(again, line);
+        draw(afresh, line);
+        EXPECT_EQ(Pixels(again), Pixels(afresh)) << c.what;
+    }
+}
+
 // The glyphs a surface puts into its image by itself are the toolkit's own: every
 // character the windows print, in every font they print in, at places a pixel apart and at
 // the places a proportional font's advances lead to, against the same drawn by the toolkit.

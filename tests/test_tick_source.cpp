@@ -169,6 +169,27 @@ TEST(TickSource, ATimerEnabledAgainStartsAgain)
     EXPECT_EQ(times.size(), 2u);
 }
 
+// A tick that says nothing it draws ever changes by itself is the last until something
+// else happens, on either kind of timer, on a clock that goes on only as the test says.
+TEST(TickSource, ATickThatSaysNothingEverChangesIsTheLast)
+{
+    constexpr std::int64_t start = 1797771723456;
+    for (const platform::Timer::Phase phase : {platform::Timer::Phase::OnTheClock, platform::Timer::Phase::FromStart}) {
+        platform::seams::SetInstant(start);
+        int ticks = 0;
+        platform::Timer timer(100, [&] {
+            ++ticks;
+            timer.NothingChangesFor(platform::Timer::kForever);
+        }, phase);
+        timer.SetEnabled(true);
+        for (std::int64_t t = 100; t <= 5000; t += 100)
+            platform::seams::RunTimersUntil(start + t);
+        EXPECT_EQ(ticks, 1) << (phase == platform::Timer::Phase::OnTheClock ? "on the clock" : "from the start");
+        timer.SetEnabled(false);
+        platform::seams::SetInstant(std::nullopt);
+    }
+}
+
 TEST(TickSource, ATimerStoppedByItsOwnTickTicksNoMore)
 {
     int ticks = 0;
