@@ -71,6 +71,19 @@ std::vector<platform::Colour> Pixels(const platform::Surface& s)
     return pixels;
 }
 
+// A surface drawn once, shown, and drawn again after the change equals one drawn afresh.
+template <typename Picture, typename Draw, typename Change>
+void ExpectDrawnAgainAsAfresh(const char* what, Picture picture, Draw draw, const Change& change)
+{
+    platform::Surface again(118, 80, RGB(212, 208, 200)), afresh(118, 80, RGB(212, 208, 200));
+    draw(again, picture);
+    Pixels(again);  // on screen before it is drawn again
+    change(picture);
+    draw(again, picture);
+    draw(afresh, picture);
+    EXPECT_EQ(Pixels(again), Pixels(afresh)) << what;
+}
+
 TEST(SurfaceRedraw, AFaceBuiltAgainLooksExactlyLikeOneDrawnAfresh)
 {
     const struct {
@@ -98,16 +111,8 @@ TEST(SurfaceRedraw, AFaceBuiltAgainLooksExactlyLikeOneDrawnAfresh)
              f = Face{"T 1:00:00", "Win 99:59:59", 300, 1100, false, true, "Tokibako", "D 2001/1/1(Mon)", "ﾒﾓﾘ 100%", 0};
          }},
     };
-    for (const auto& c : cases) {
-        platform::Surface again(118, 80, RGB(212, 208, 200)), afresh(118, 80, RGB(212, 208, 200));
-        Face face;
-        Draw(again, face);
-        Pixels(again);  // on screen before the face is built again
-        c.change(face);
-        Draw(again, face);
-        Draw(afresh, face);
-        EXPECT_EQ(Pixels(again), Pixels(afresh)) << c.what;
-    }
+    for (const auto& c : cases)
+        ExpectDrawnAgainAsAfresh(c.what, Face{}, Draw, c.change);
 }
 
 // A line printed again with the same text, only elsewhere or in another colour (the
@@ -150,16 +155,8 @@ TEST(SurfaceRedraw, ALineMovedOrRecolouredLooksExactlyLikeOneDrawnThere)
         {"an italic line of a proportional font moves down", title, [](Line& l) { l.y += 45; }},
         {"a line moves and takes another colour", time, [](Line& l) { l.x += 30, l.colour = RGB(0, 0, 255); }},
     };
-    for (const auto& c : cases) {
-        platform::Surface again(118, 80, RGB(212, 208, 200)), afresh(118, 80, RGB(212, 208, 200));
-        Line line = c.before;
-        draw(again, line);
-        Pixels(again);  // on screen before the line is printed again
-        c.change(line);
-        draw(again, line);
-        draw(afresh, line);
-        EXPECT_EQ(Pixels(again), Pixels(afresh)) << c.what;
-    }
+    for (const auto& c : cases)
+        ExpectDrawnAgainAsAfresh(c.what, c.before, draw, c.change);
 }
 
 // The glyphs a surface puts into its image by itself are the toolkit's own: every
