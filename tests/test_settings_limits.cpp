@@ -185,7 +185,18 @@ void PrintTo(const PlaceCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FewDescriptors : public ClockWindowTest, public ::testing::WithParamInterface<PlaceCase> {};
+// A sanitized build checks each kind of call once, with a pipe of its own: an exit with
+// descriptors to spare comes first, or that check fails under the limit, not the program.
+class DescriptorTest : public ClockWindowTest {
+protected:
+    void ExitOnceWithDescriptorsToSpare()
+    {
+        auto form = Start();
+        Unload(*form);
+    }
+};
+
+class FewDescriptors : public DescriptorTest, public ::testing::WithParamInterface<PlaceCase> {};
 
 // From no descriptor at all upwards: each exit either saves the record or says that it
 // did not, and one of them, with too few for a new file, writes it where it stands.
@@ -196,12 +207,7 @@ TEST_P(FewDescriptors, EachExitSavesOrSaysItDidNot)
         WriteSettings(kSaved);
         platform::seams::SetFileFaults({{SettingsFile().string(), EACCES, 0}});
     }
-    // One exit with descriptors to spare first: a sanitized build checks each kind of
-    // call once, and needs descriptors of its own for that.
-    {
-        auto form = Start();
-        Unload(*form);
-    }
+    ExitOnceWithDescriptorsToSpare();
     bool inPlace = false, saved = false;
     for (int free = 0; free <= 8 && !saved; ++free) {
         SCOPED_TRACE(free);
@@ -235,11 +241,11 @@ TEST_P(FewDescriptors, EachExitSavesOrSaysItDidNot)
 
 // A program folder on a read-only disk: the settings are the user's own, also at an exit
 // with no descriptor left, and the line names the way to them, not the file beside.
-class ReadOnlyProgramFolder : public ClockWindowTest {
+class ReadOnlyProgramFolder : public DescriptorTest {
 protected:
     void SetUp() override
     {
-        ClockWindowTest::SetUp();
+        DescriptorTest::SetUp();
         if (geteuid() != 0)
             GTEST_SKIP() << "only root can mount a read-only disk";
         if (std::system(("mount -t tmpfs -o size=64k,mode=0700 tokibako-test " + folder.string()).c_str()) != 0)
@@ -254,7 +260,7 @@ protected:
         if (mounted) {
             EXPECT_EQ(std::system(("umount " + folder.string()).c_str()), 0);
         }
-        ClockWindowTest::TearDown();
+        DescriptorTest::TearDown();
     }
 
     bool mounted = false;
@@ -262,6 +268,8 @@ protected:
 
 TEST_F(ReadOnlyProgramFolder, WithNoDescriptorLeftTheLineNamesThePerUserFolder)
 {
+    ExitOnceWithDescriptorsToSpare();
+    fs::remove(UserSettingsFile());  // that exit saved the user's own
     auto form = Start();
     EXPECT_EQ(form->Left(), 2000);
     form->Move(4500, 1500);
