@@ -19,7 +19,7 @@
 #include "info/form2.h"
 #include "platform/binary_file.h"
 #include "platform/screens.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 
 namespace {
 

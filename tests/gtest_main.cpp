@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "clock/form1.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 
 namespace tokibako {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "clock/form1.h"
 #include "platform/datetime.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 
 namespace tokibako {
 namespace {

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/font_check.h"
+#include "platform/draw/font_check.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The line that tells a user without Japanese fonts what to install.
 #include <gtest/gtest.h>
 
-#include "platform/font_check.h"
+#include "platform/draw/font_check.h"
 
 namespace {
 

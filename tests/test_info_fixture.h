@@ -12,7 +12,7 @@
 #include "clock/form1.h"
 #include "info/form2.h"
 #include "platform/app.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 #include "platform/types.h"
 #include "test_eventually.h"
 

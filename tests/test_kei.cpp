@@ -6,7 +6,7 @@
 
 #include "beat/form1.h"
 #include "platform/datetime.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 #include "platform/types.h"
 
 namespace kei {

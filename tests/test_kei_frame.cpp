@@ -12,7 +12,7 @@
 #include "beat/form1.h"
 #include "platform/app.h"
 #include "platform/datetime.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 #include "platform/surface.h"
 #include "platform/types.h"
 

@@ -20,7 +20,7 @@
 
 #include "clock/form1.h"
 #include "platform/launcher.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 #include "platform/types.h"
 #include "test_eventually.h"
 #include "test_temp_folder.h"

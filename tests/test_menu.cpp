@@ -18,7 +18,7 @@
 #include "clock/form1.h"
 #include "info/form2.h"
 #include "platform/launcher.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 #include "platform/user32.h"
 #include "test_eventually.h"
 #include "test_temp_folder.h"

@@ -10,7 +10,7 @@
 #include "clock/beat_text.h"
 #include "clock/form1.h"
 #include "platform/datetime.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 
 namespace tokibako {
 namespace {

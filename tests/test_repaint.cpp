@@ -8,7 +8,7 @@
 
 #include "clock/form1.h"
 #include "platform/app.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 
 namespace tokibako {
 namespace {

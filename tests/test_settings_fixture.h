@@ -17,7 +17,7 @@
 
 #include "clock/form1.h"
 #include "info/form2.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 
 namespace tokibako::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 #include "platform/surface.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/app.h"
 #include "platform/datetime.h"
-#include "platform/seams.h"
-#include "platform/tick_source.h"
+#include "platform/seams/seams.h"
+#include "platform/system/tick_source.h"
 #include "platform/timer.h"
 
 namespace {

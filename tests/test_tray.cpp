@@ -11,7 +11,7 @@
 #include "clock/form1.h"
 #include "info/form2.h"
 #include "platform/ansi.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 #include "platform/shell32.h"
 #include "platform/user32.h"
 

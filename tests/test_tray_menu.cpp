@@ -15,7 +15,7 @@
 #include "clock/form1.h"
 #include "platform/app.h"
 #include "platform/menu.h"
-#include "platform/seams.h"
+#include "platform/seams/seams.h"
 #include "platform/timer.h"
 #include "test_settings_fixture.h"
 

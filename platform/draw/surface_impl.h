@@ -1,0 +1,128 @@
+// Internal: the surface keeps the drawing commands of its face and draws them into its
+// image only when someone looks at it. A face built again is compared with the last one
+// command by command as it is drawn, so a face that came out the same costs no drawing
+// and no repaint, and one that differs costs only the places where it differs.
+#pragma once
+#include <QImage>
+#include <QtGlobal>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/draw/font_ids.h"
+#include "platform/surface.h"
+
+namespace platform {
+
+namespace glyphs {
+struct Ink;
+}
+
+// A glyph of a line at its place: its origin's distance from the line's start, and its ink
+// there, found when the line is first drawn.
+struct PlacedGlyph {
+    quint32 glyph;
+    qreal x;
+    const glyphs::Ink* ink = nullptr;
+};
+
+struct TextOp {
+    fonts::Id font;
+    Colour colour;
+    int x, y;   // pixels, top-left of the text
+    int width;  // pixels the text advances
+    std::string text;
+    // The text's glyphs, placed when it is first drawn; none when the toolkit lays it out.
+    mutable std::vector<PlacedGlyph> glyphs;
+    mutable bool glyphsMade = false;
+    // The pixels the whole line inks, once worked out; none where not known.
+    mutable std::optional<QRect> inked;
+    mutable bool inkedKnown = false;
+    bool operator==(const TextOp& o) const
+    {
+        return font == o.font && colour == o.colour && x == o.x && y == o.y && text == o.text;
+    }
+};
+struct LineOp {
+    Colour colour;
+    int width;
+    int x0, y0, x1, y1;
+    bool operator==(const LineOp&) const = default;
+};
+struct BoxOp {
+    Colour colour;
+    int x0, y0, x1, y1;  // inclusive corners
+    bool operator==(const BoxOp&) const = default;
+};
+struct PictureOp {
+    const Picture* picture;
+    int dx, dy, dw, dh, sx, sy, sw, sh;  // pixels; a zero size means the natural one
+    bool operator==(const PictureOp&) const = default;
+};
+using DrawOp = std::variant<TextOp, LineOp, BoxOp, PictureOp>;
+
+// Places where the picture may have changed, kept few: one that touches another joins it.
+struct Changes {
+    std::vector<QRect> rects;
+    bool whole = false;
+    void Add(const QRect& r, const QRect& bounds);
+    void All() { whole = true; rects.clear(); }
+    void Reset() { whole = false; rects.clear(); }
+    bool Empty() const { return !whole && rects.empty(); }
+};
+
+struct Surface::Impl {
+    int width, height;  // pixels
+    Colour back;
+
+    // Drawing state.
+    float penX = 0, penY = 0;
+    Colour fore = 0;
+    std::string fontName;
+    float fontSize = 9;
+    bool bold = false, italic = false;
+    int drawWidth = 1;
+    mutable fonts::Id fontId = -1;  // of the font above, or -1 until asked for
+
+    // What has been drawn: the image as it stood at the last clear or compaction
+    // (plain back colour when baseIsClear), then the commands since. Past `count` the
+    // list still holds the rest of the face before the last clear, for the commands
+    // of this face to be compared with; it goes once the face is settled.
+    QImage base;
+    bool baseIsClear = true;
+    std::vector<DrawOp> ops;
+    std::size_t count = 0;
+
+    // The image with every command drawn, brought up to date on demand, and what of it
+    // has still to be drawn again; what has still to reach the screen.
+    QImage image;
+    Changes imageChanges;
+    Changes screenChanges;
+
+    // Told when the surface was cleared or its drawing changed, so that the owner can
+    // schedule a repaint.
+    std::function<void()> onChanged;
+
+    Impl(int w, int h, Colour backColour);
+    fonts::Id FontId() const;
+    void AppendText(fonts::Id font, int x, int y, std::string_view text);
+    template <class Op>
+    void Append(const Op& op);
+    void Clear();
+    void Resize(int w, int h);
+    // Ends the comparison with the last face: what it had beyond this one goes.
+    void Settle();
+    const QImage& Rasterise();
+
+private:
+    void Changed(const QRect& r);
+    void Advance();
+};
+
+}  // namespace platform

@@ -1,0 +1,324 @@
+#include "platform/shell32.h"
+#include "platform/windows/x11.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSystemTrayIcon>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/ansi.h"
+#include "platform/menu.h"
+#include "platform/app.h"
+#include "platform/picture.h"
+#include "platform/draw/picture_impl.h"
+#include "platform/seams/seams.h"
+#include "platform/tray/status_notifier_impl.h"
+#include "platform/system/tick_source.h"
+#include "platform/tray/tray_impl.h"
+#include "platform/tray/tray_menu_impl.h"
+#include "platform/user32.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 24;
+
+void PutU32(std::uint8_t* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = std::uint8_t(value >> (8 * i));
+}
+
+std::uint32_t GetU32(const std::uint8_t* at)
+{
+    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
+           std::uint32_t(at[3]) << 24;
+}
+
+// What the shell takes from the record's bytes: as many as cbSize says, at most the
+// record's own; the tooltip runs to its first zero byte.
+struct Request {
+    std::uint32_t hWnd = 0, uID = 0, uFlags = 0, uCallbackMessage = 0, hIcon = 0;
+    std::string tip;
+};
+
+std::optional<Request> ReadRecord(const std::array<std::uint8_t, kNotifyIconDataBytes>& bytes)
+{
+    const std::size_t size = std::min<std::size_t>(GetU32(&bytes[0]), bytes.size());
+    if (size < kHeaderBytes)
+        return std::nullopt;
+    Request r;
+    r.hWnd = GetU32(&bytes[4]);
+    r.uID = GetU32(&bytes[8]);
+    r.uFlags = GetU32(&bytes[12]);
+    r.uCallbackMessage = GetU32(&bytes[16]);
+    r.hIcon = GetU32(&bytes[20]);
+    const auto tipBegin = bytes.begin() + kHeaderBytes;
+    const auto tipEnd = std::find(tipBegin, bytes.begin() + std::ptrdiff_t(size), std::uint8_t(0));
+    r.tip = AnsiToText(std::string(tipBegin, tipEnd));
+    return r;
+}
+
+// One icon in the notification area and where its clicks go.
+struct TrayIcon {
+    QSystemTrayIcon* qt = nullptr;
+    std::uint32_t hWnd = 0;
+    std::uint32_t callbackMessage = 0;  // 0 when the record asked for no messages
+    std::uint32_t hIcon = 0;
+    QElapsedTimer lastClick;  // valid while a single click may become a double-click
+    // On a StatusNotifierItem host, which the toolkit's own icon would show with a menu
+    // that tells the host wrong marks, this shows the toolkit icon's look instead.
+    std::unique_ptr<StatusNotifierItem> sni;
+};
+
+using Key = std::pair<std::uint32_t, std::uint32_t>;  // hWnd, uID
+
+std::map<Key, TrayIcon>& Icons()
+{
+    static std::map<Key, TrayIcon> icons;
+    return icons;
+}
+
+QIcon IconOf(std::uint32_t handle)
+{
+    const Picture* picture = PictureFromHandle(handle);
+    return picture ? picture->impl().icon : QIcon();
+}
+
+void Apply(TrayIcon& icon, const Request& r)
+{
+    if (r.uFlags & NIF_MESSAGE)
+        icon.callbackMessage = r.uCallbackMessage;
+    if (r.uFlags & NIF_ICON) {
+        icon.hIcon = r.hIcon;
+        icon.qt->setIcon(IconOf(r.hIcon));
+    }
+    if (r.uFlags & NIF_TIP)
+        icon.qt->setToolTip(QString::fromStdString(r.tip));
+    if (icon.sni)
+        icon.sni->LookChanged();
+}
+
+// The mouse message of a click. An XEmbed tray reports a double-click as a click and a
+// double-click; a StatusNotifierItem host reports only clicks, so two quick clicks
+// there make the double-click.
+std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        if (icon.lastClick.isValid() && icon.lastClick.elapsed() < QApplication::doubleClickInterval()) {
+            icon.lastClick.invalidate();
+            return WM_LBUTTONDBLCLK;
+        }
+        icon.lastClick.start();
+        return WM_LBUTTONUP;
+    case QSystemTrayIcon::DoubleClick:
+        icon.lastClick.invalidate();
+        return WM_LBUTTONDBLCLK;
+    case QSystemTrayIcon::Context:
+        return WM_RBUTTONDOWN;
+    case QSystemTrayIcon::MiddleClick:
+        return WM_MBUTTONUP;
+    default:
+        return 0;
+    }
+}
+
+// The icon's callback: the mouse message reaches the window as a mouse move whose x
+// is the message in twips, the only form of it that a window's events carry. It is
+// posted, as the shell posts it, so that the icon's own mouse event has ended before
+// the window's handler runs a modal menu.
+//
+// The right button's handler lets pending events run before its menu opens, so a message
+// that comes meanwhile runs inside it, and a burst of them would nest one inside the
+// other without end. They nest only as deep as a person's clicks do; deeper ones wait, in
+// order, until the ones running have returned.
+constexpr int kDeepestMessage = 8;
+int g_messagesRunning = 0;
+
+std::deque<std::pair<std::uint32_t, std::uint32_t>>& WaitingMessages()
+{
+    static std::deque<std::pair<std::uint32_t, std::uint32_t>> waiting;
+    return waiting;
+}
+
+void RunMessage(std::uint32_t hWnd, std::uint32_t message)
+{
+    if (g_messagesRunning >= kDeepestMessage) {
+        WaitingMessages().emplace_back(hWnd, message);
+        return;
+    }
+    ++g_messagesRunning;
+    TickSource::CatchUpAll();  // the click may change what the timers draw
+    if (Window* window = WindowFromHandle(hWnd))
+        window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
+    --g_messagesRunning;
+    while (g_messagesRunning == 0 && !WaitingMessages().empty()) {
+        const auto [nextWindow, next] = WaitingMessages().front();
+        WaitingMessages().pop_front();
+        RunMessage(nextWindow, next);
+    }
+}
+
+void DeliverMessage(const TrayIcon& icon, std::uint32_t message)
+{
+    if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
+        return;
+    const std::uint32_t hWnd = icon.hWnd;
+    QMetaObject::invokeMethod(icon.qt, [hWnd, message] { RunMessage(hWnd, message); }, Qt::QueuedConnection);
+}
+
+void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
+{
+    auto it = Icons().find(key);
+    if (it == Icons().end())
+        return;
+    TrayIcon& icon = it->second;
+    DeliverMessage(icon, MouseMessage(icon, reason));
+}
+
+std::int32_t Add(const Key& key, const Request& r)
+{
+    if (Icons().count(key))
+        return 0;
+    TrayIcon& icon = Icons()[key];
+    icon.hWnd = r.hWnd;
+    icon.qt = new QSystemTrayIcon;
+    QObject::connect(icon.qt, &QSystemTrayIcon::activated,
+                     [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason); });
+    Apply(icon, r);
+    if (CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem) {
+        icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt);
+        return 1;
+    }
+    // Qt keeps a shown icon waiting while the desktop has no notification area and
+    // embeds it as soon as one appears.
+    icon.qt->show();
+    return 1;
+}
+
+std::int32_t Modify(const Key& key, const Request& r)
+{
+    auto it = Icons().find(key);
+    if (it == Icons().end())
+        return 0;
+    Apply(it->second, r);
+    return 1;
+}
+
+std::int32_t Delete(const Key& key)
+{
+    auto it = Icons().find(key);
+    if (it == Icons().end())
+        return 0;
+    QSystemTrayIcon* qt = it->second.qt;
+    Icons().erase(it);
+    if (!x11::ServerLost())  // the tray went with the server
+        qt->hide();
+    // The click that asked for the removal may still be running inside the icon.
+    qt->disconnect();
+    qt->deleteLater();
+    return 1;
+}
+
+}  // namespace
+
+void RestoreUnreachableIconWindows()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    for (const auto& [key, icon] : Icons()) {
+        const Window* window = WindowFromHandle(icon.hWnd);
+        if (window && !window->Visible() && icon.callbackMessage == WM_MOUSEMOVE)
+            DeliverMessage(icon, WM_LBUTTONDBLCLK);
+    }
+}
+
+std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)
+{
+    std::array<std::uint8_t, kNotifyIconDataBytes> bytes{};
+    PutU32(&bytes[0], data.cbSize);
+    PutU32(&bytes[4], data.hWnd);
+    PutU32(&bytes[8], data.uID);
+    PutU32(&bytes[12], data.uFlags);
+    PutU32(&bytes[16], data.uCallbackMessage);
+    PutU32(&bytes[20], data.hIcon);
+    std::copy(data.szTip.begin(), data.szTip.end(), bytes.begin() + kHeaderBytes);
+    return bytes;
+}
+
+std::int32_t Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATA& data)
+{
+    const auto bytes = EncodeNotifyIconData(data);
+    if (seams::detail::NotifyIconRecorded())
+        seams::NotifyIconCalls().push_back({message, bytes});
+    const std::optional<Request> request = ReadRecord(bytes);
+    if (!request)
+        return 0;
+    const Key key{request->hWnd, request->uID};
+    switch (message) {
+    case NIM_ADD: return Add(key, *request);
+    case NIM_MODIFY: return Modify(key, *request);
+    case NIM_DELETE: return Delete(key);
+    default: return 0;
+    }
+}
+
+std::int32_t SetNotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID, MenuItem& menu)
+{
+    auto it = Icons().find({hWnd, uID});
+    if (it == Icons().end())
+        return 0;
+    // An XEmbed tray gets no menu: it passes the right click on to the window.
+    if (it->second.sni)
+        it->second.sni->SetMenu(menu);
+    return 1;
+}
+
+MenuExport* NotifyIconMenuExport(std::uint32_t hWnd, std::uint32_t uID)
+{
+    auto it = Icons().find({hWnd, uID});
+    return it == Icons().end() || !it->second.sni ? nullptr : it->second.sni->Menu();
+}
+
+namespace seams {
+
+std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t uID)
+{
+    auto it = Icons().find({hWnd, uID});
+    if (it == Icons().end() || !(it->second.qt->isVisible() || it->second.sni))
+        return std::nullopt;
+    return NotifyIconShown{it->second.qt->toolTip().toStdString(), it->second.hIcon};
+}
+
+void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click, int times)
+{
+    auto it = Icons().find({hWnd, uID});
+    if (it == Icons().end())
+        return;
+    for (int i = 0; i < times; ++i) {
+        switch (click) {
+        case TrayClick::Click:
+            // A click of its own, never the second half of a double-click.
+            it->second.lastClick.invalidate();
+            emit it->second.qt->activated(QSystemTrayIcon::Trigger);
+            break;
+        case TrayClick::DoubleClick: emit it->second.qt->activated(QSystemTrayIcon::DoubleClick); break;
+        case TrayClick::RightClick: emit it->second.qt->activated(QSystemTrayIcon::Context); break;
+        }
+    }
+    // The window's handler runs from the event queue, as it does for a real click.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+}  // namespace seams
+
+}  // namespace platform

@@ -1,0 +1,598 @@
+#include "platform/tray/tray_menu_impl.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QCoreApplication>
+#include <QDBusVariant>
+#include <QStringList>
+
+#include <map>
+#include <set>
+
+#include "platform/menu.h"
+#include "platform/windows/menu_impl.h"
+#include "platform/seams/seams.h"
+
+namespace platform {
+
+NotifyIconHost CurrentNotifyIconHost()
+{
+    if (const auto& fixed = seams::detail::NotifyIconHostKind())
+        return *fixed == seams::TrayHost::StatusNotifierItem ? NotifyIconHost::StatusNotifierItem
+                                                              : NotifyIconHost::XEmbed;
+    static const NotifyIconHost host = [] {
+        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher))
+            return NotifyIconHost::XEmbed;
+        QDBusInterface tray(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+        return tray.isValid() && tray.property("IsStatusNotifierHostRegistered").toBool()
+                   ? NotifyIconHost::StatusNotifierItem
+                   : NotifyIconHost::XEmbed;
+    }();
+    return host;
+}
+
+bool NotifyIconHostOnBus()
+{
+    return !seams::detail::NotifyIconHostKind() && CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem;
+}
+
+}  // namespace platform
+
+// The protocol's records, written out field by field in its signatures.
+struct DBusMenuLayout {  // (ia{sv}av): an item, its properties and its children
+    int id = 0;
+    QVariantMap properties;
+    QList<DBusMenuLayout> children;
+};
+struct DBusMenuItemProperties {  // (ia{sv})
+    int id = 0;
+    QVariantMap properties;
+};
+struct DBusMenuItemRemoved {  // (ias): properties an item no longer has
+    int id = 0;
+    QStringList names;
+};
+// The bus knows the lists of these by their spelled-out names, QList<...>, not by aliases.
+struct DBusMenuEvent {  // (isvu)
+    int id = 0;
+    QString eventId;
+    QDBusVariant data;
+    uint timestamp = 0;
+};
+Q_DECLARE_METATYPE(DBusMenuLayout)
+Q_DECLARE_METATYPE(DBusMenuItemProperties)
+Q_DECLARE_METATYPE(DBusMenuItemRemoved)
+Q_DECLARE_METATYPE(DBusMenuEvent)
+
+// Found by the bus's generic code through the records' own namespace.
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuLayout& item)
+{
+    arg.beginStructure();
+    arg << item.id << item.properties;
+    arg.beginArray(qMetaTypeId<QDBusVariant>());
+    for (const DBusMenuLayout& child : item.children)
+        arg << QDBusVariant(QVariant::fromValue(child));
+    arg.endArray();
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuLayout& item)
+{
+    arg.beginStructure();
+    arg >> item.id >> item.properties;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusVariant child;
+        arg >> child;
+        DBusMenuLayout childItem;
+        child.variant().value<QDBusArgument>() >> childItem;
+        item.children.push_back(childItem);
+    }
+    arg.endArray();
+    arg.endStructure();
+    return arg;
+}
+
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemProperties& item)
+{
+    arg.beginStructure();
+    arg << item.id << item.properties;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemProperties& item)
+{
+    arg.beginStructure();
+    arg >> item.id >> item.properties;
+    arg.endStructure();
+    return arg;
+}
+
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemRemoved& item)
+{
+    arg.beginStructure();
+    arg << item.id << item.names;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemRemoved& item)
+{
+    arg.beginStructure();
+    arg >> item.id >> item.names;
+    arg.endStructure();
+    return arg;
+}
+
+QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuEvent& event)
+{
+    arg.beginStructure();
+    arg << event.id << event.eventId << event.data << event.timestamp;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuEvent& event)
+{
+    arg.beginStructure();
+    arg >> event.id >> event.eventId >> event.data >> event.timestamp;
+    arg.endStructure();
+    return arg;
+}
+
+namespace {
+
+void RegisterMenuTypes()
+{
+    static const bool registered = [] {
+        qDBusRegisterMetaType<DBusMenuLayout>();
+        qDBusRegisterMetaType<DBusMenuItemProperties>();
+        qDBusRegisterMetaType<QList<DBusMenuItemProperties>>();
+        qDBusRegisterMetaType<DBusMenuItemRemoved>();
+        qDBusRegisterMetaType<QList<DBusMenuItemRemoved>>();
+        qDBusRegisterMetaType<DBusMenuEvent>();
+        qDBusRegisterMetaType<QList<DBusMenuEvent>>();
+        return true;
+    }();
+    (void)registered;
+}
+
+// A host reads an underscore as the mark of the access key that follows it.
+QString Label(const std::string& caption)
+{
+    return QString::fromStdString(caption).replace(QLatin1Char('_'), QLatin1String("__"));
+}
+
+}  // namespace
+
+namespace platform {
+
+class MenuExport::Object : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
+    Q_PROPERTY(uint Version READ Version)
+    Q_PROPERTY(QString TextDirection READ TextDirection)
+    Q_PROPERTY(QString Status READ Status)
+    Q_PROPERTY(QStringList IconThemePath READ IconThemePath)
+
+public:
+    explicit Object(MenuItem& tree)
+    {
+        RegisterMenuTypes();
+        Number(tree, 0);
+        for (const auto& [id, item] : m_items) {
+            m_shown[id] = Properties(id);
+            item->onChanged = [this](MenuItem& changed) { OnChanged(changed); };
+        }
+    }
+
+    // The tree may go before this object does: nothing of it is touched after this.
+    void Detach()
+    {
+        if (m_items.empty())
+            return;
+        for (const auto& [id, item] : m_items)
+            item->onChanged = nullptr;
+        ForgetChoices(*m_items.at(0));
+        m_items.clear();
+        m_ids.clear();
+        m_parents.clear();
+    }
+
+    uint Version() const { return 3; }
+    QString TextDirection() const { return QStringLiteral("ltr"); }
+    QString Status() const { return QStringLiteral("normal"); }
+    QStringList IconThemePath() const { return {}; }
+
+    std::optional<MenuExport::Node> LayoutOf(int parentId, int depth, const QStringList& names, unsigned& revision)
+    {
+        if (!m_items.count(parentId))
+            return std::nullopt;
+        m_fetched = m_revision;
+        revision = m_revision;
+        return NodeOf(parentId, depth, names);
+    }
+
+    // Whether the layout changed since the host read it last.
+    std::optional<bool> ChangedSinceRead(int id) const
+    {
+        if (!m_items.count(id))
+            return std::nullopt;
+        return m_revision != m_fetched;
+    }
+
+    bool Handle(int id, const QString& eventId)
+    {
+        auto it = m_items.find(id);
+        if (it == m_items.end())
+            return false;
+        MenuItem& item = *it->second;
+        if (eventId == QLatin1String("clicked") && id != 0 && !item.IsSeparator() && item.Items().empty() &&
+            Reachable(id))
+            RunChoice(item, ChoiceSource::NotifyArea);
+        return true;
+    }
+
+    unsigned AnnouncedRevision() const { return m_announced; }
+
+public slots:
+    uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames, DBusMenuLayout& layout)
+    {
+        unsigned revision = 0;
+        const auto node = LayoutOf(parentId, recursionDepth, propertyNames, revision);
+        if (!node) {
+            UnknownId(parentId);
+            return 0;
+        }
+        layout = ToWire(*node);
+        return revision;
+    }
+
+    QList<DBusMenuItemProperties> GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames)
+    {
+        QList<DBusMenuItemProperties> list;
+        auto add = [&](int id) { list.push_back({id, Filtered(Properties(id), propertyNames)}); };
+        if (ids.isEmpty()) {
+            for (const auto& [id, item] : m_items)
+                add(id);
+        }
+        for (int id : ids)
+            if (m_items.count(id))
+                add(id);
+        return list;
+    }
+
+    QDBusVariant GetProperty(int id, const QString& name)
+    {
+        if (!m_items.count(id)) {
+            UnknownId(id);
+            return {};
+        }
+        const QVariantMap properties = Properties(id);
+        if (!properties.contains(name)) {
+            if (calledFromDBus())
+                sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no property %1 on item %2").arg(name).arg(id));
+            return {};
+        }
+        return QDBusVariant(properties.value(name));
+    }
+
+    void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp)
+    {
+        Q_UNUSED(data);
+        Q_UNUSED(timestamp);
+        if (!Handle(id, eventId))
+            UnknownId(id);
+    }
+
+    QList<int> EventGroup(const QList<DBusMenuEvent>& events)
+    {
+        QList<int> idErrors;
+        for (const DBusMenuEvent& event : events)
+            if (!Handle(event.id, event.eventId))
+                idErrors.push_back(event.id);
+        return idErrors;
+    }
+
+    bool AboutToShow(int id)
+    {
+        const std::optional<bool> needUpdate = ChangedSinceRead(id);
+        if (!needUpdate)
+            UnknownId(id);
+        return needUpdate.value_or(false);
+    }
+
+    QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors)
+    {
+        QList<int> updatesNeeded;
+        idErrors.clear();
+        for (int id : ids) {
+            const std::optional<bool> needUpdate = ChangedSinceRead(id);
+            if (!needUpdate)
+                idErrors.push_back(id);
+            else if (*needUpdate)
+                updatesNeeded.push_back(id);
+        }
+        return updatesNeeded;
+    }
+
+signals:
+    void ItemsPropertiesUpdated(const QList<DBusMenuItemProperties>& updatedProps,
+                                const QList<DBusMenuItemRemoved>& removedProps);
+    void LayoutUpdated(uint revision, int parent);
+    void ItemActivationRequested(int id, uint timestamp);
+
+private:
+    void Number(MenuItem& item, int parent)
+    {
+        const int id = int(m_items.size());
+        m_items[id] = &item;
+        m_ids[&item] = id;
+        m_parents[id] = parent;
+        for (MenuItem* child : item.Items())
+            Number(*child, id);
+    }
+
+    QVariantMap Properties(int id) const
+    {
+        const MenuItem& item = *m_items.at(id);
+        QVariantMap p;
+        if (!item.Items().empty())
+            p[QStringLiteral("children-display")] = QStringLiteral("submenu");
+        // The menu itself has no caption and is shown whenever the host opens it; its
+        // Visible state is the window's menu bar.
+        if (id == 0)
+            return p;
+        if (item.IsSeparator())
+            p[QStringLiteral("type")] = QStringLiteral("separator");
+        else
+            p[QStringLiteral("label")] = Label(item.Caption());
+        p[QStringLiteral("enabled")] = item.Enabled();
+        p[QStringLiteral("visible")] = item.Visible();
+        if (item.Items().empty() && !item.IsSeparator() && item.Checkable()) {
+            p[QStringLiteral("toggle-type")] = QStringLiteral("checkmark");
+            p[QStringLiteral("toggle-state")] = item.Checked() ? 1 : 0;
+        }
+        return p;
+    }
+
+    static QVariantMap Filtered(const QVariantMap& properties, const QStringList& names)
+    {
+        if (names.isEmpty())
+            return properties;
+        QVariantMap kept;
+        for (const QString& name : names)
+            if (properties.contains(name))
+                kept[name] = properties.value(name);
+        return kept;
+    }
+
+    MenuExport::Node NodeOf(int id, int depth, const QStringList& names) const
+    {
+        MenuExport::Node node;
+        node.id = id;
+        node.properties = Filtered(Properties(id), names);
+        if (depth != 0)
+            for (MenuItem* child : m_items.at(id)->Items())
+                node.children.push_back(NodeOf(m_ids.at(child), depth < 0 ? depth : depth - 1, names));
+        return node;
+    }
+
+    static DBusMenuLayout ToWire(const MenuExport::Node& node)
+    {
+        DBusMenuLayout layout{node.id, node.properties, {}};
+        for (const MenuExport::Node& child : node.children)
+            layout.children.push_back(ToWire(child));
+        return layout;
+    }
+
+    // As a person could click it: it and every submenu above it shown and enabled.
+    bool Reachable(int id) const
+    {
+        for (; id != 0; id = m_parents.at(id)) {
+            const MenuItem& item = *m_items.at(id);
+            if (!item.Visible() || !item.Enabled())
+                return false;
+        }
+        return true;
+    }
+
+    void UnknownId(int id)
+    {
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no menu item %1").arg(id));
+    }
+
+    // The properties change at once for whoever reads them; the host hears of all the
+    // changes of one command together, once it has returned.
+    void OnChanged(MenuItem& item)
+    {
+        const int id = m_ids.at(&item);
+        const QVariantMap now = Properties(id);
+        QVariantMap& shown = m_shown[id];
+        if (now == shown)
+            return;
+        for (auto it = now.begin(); it != now.end(); ++it)
+            if (!shown.contains(it.key()) || shown.value(it.key()) != it.value()) {
+                m_updated[id][it.key()] = it.value();
+                m_removed[id].erase(it.key());
+            }
+        for (auto it = shown.begin(); it != shown.end(); ++it)
+            if (!now.contains(it.key())) {
+                m_updated[id].remove(it.key());
+                m_removed[id].insert(it.key());
+            }
+        shown = now;
+        ++m_revision;
+        if (!m_announcePosted) {
+            m_announcePosted = true;
+            QMetaObject::invokeMethod(this, &Object::Announce, Qt::QueuedConnection);
+        }
+    }
+
+    void Announce()
+    {
+        m_announcePosted = false;
+        QList<DBusMenuItemProperties> updated;
+        QList<DBusMenuItemRemoved> removed;
+        for (const auto& [id, properties] : m_updated)
+            if (!properties.isEmpty())
+                updated.push_back({id, properties});
+        for (const auto& [id, names] : m_removed)
+            if (!names.empty())
+                removed.push_back({id, QStringList(names.begin(), names.end())});
+        m_updated.clear();
+        m_removed.clear();
+        m_announced = m_revision;
+        emit ItemsPropertiesUpdated(updated, removed);
+        emit LayoutUpdated(m_revision, 0);
+    }
+
+    std::map<int, MenuItem*> m_items;  // by id; the menu itself is 0
+    std::map<const MenuItem*, int> m_ids;
+    std::map<int, int> m_parents;
+    std::map<int, QVariantMap> m_shown;  // what the host has been told of each item
+    std::map<int, QVariantMap> m_updated;
+    std::map<int, std::set<QString>> m_removed;
+    unsigned m_revision = 1;
+    unsigned m_fetched = 0;    // the revision the host read last
+    unsigned m_announced = 0;  // the revision announced last
+    bool m_announcePosted = false;
+};
+
+MenuExport::MenuExport(MenuItem& tree) : m_object(new Object(tree)) {}
+
+MenuExport::~MenuExport()
+{
+    m_object->Detach();
+    m_object->deleteLater();
+}
+
+bool MenuExport::Publish(QDBusConnection& bus, const QString& path)
+{
+    return bus.registerObject(path, m_object,
+                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                  QDBusConnection::ExportAllProperties);
+}
+
+MenuExport::Node MenuExport::Layout()
+{
+    unsigned revision = 0;
+    return *m_object->LayoutOf(0, -1, {}, revision);  // the menu itself is always there
+}
+
+std::optional<bool> MenuExport::AboutToShow(int id)
+{
+    return m_object->ChangedSinceRead(id);
+}
+
+bool MenuExport::Event(int id, const QString& eventId)
+{
+    return m_object->Handle(id, eventId);
+}
+
+unsigned MenuExport::AnnouncedRevision() const
+{
+    return m_object->AnnouncedRevision();
+}
+
+namespace seams {
+namespace {
+
+std::vector<ExportedMenuItem> Items(const MenuExport::Node& node)
+{
+    std::vector<ExportedMenuItem> items;
+    for (const MenuExport::Node& child : node.children) {
+        const QVariantMap& p = child.properties;
+        ExportedMenuItem item;
+        item.id = child.id;
+        item.caption = p.value(QStringLiteral("type")).toString() == QLatin1String("separator")
+                           ? "-"
+                           : p.value(QStringLiteral("label")).toString().replace(QLatin1String("__"), QLatin1String("_")).toStdString();
+        item.enabled = p.value(QStringLiteral("enabled"), true).toBool();
+        item.visible = p.value(QStringLiteral("visible"), true).toBool();
+        item.submenu = p.value(QStringLiteral("children-display")).toString() == QLatin1String("submenu");
+        item.toggleType = p.value(QStringLiteral("toggle-type")).toString().toStdString();
+        item.toggleState = p.value(QStringLiteral("toggle-state"), -1).toInt();
+        item.items = Items(child);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace
+
+std::optional<std::vector<ExportedMenuItem>> NotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID)
+{
+    MenuExport* menu = NotifyIconMenuExport(hWnd, uID);
+    if (!menu)
+        return std::nullopt;
+    return Items(menu->Layout());
+}
+
+std::optional<bool> NotifyIconMenuAboutToShow(std::uint32_t hWnd, std::uint32_t uID, int id)
+{
+    MenuExport* menu = NotifyIconMenuExport(hWnd, uID);
+    return menu ? menu->AboutToShow(id) : std::nullopt;
+}
+
+bool ClickNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, int id)
+{
+    MenuExport* menu = NotifyIconMenuExport(hWnd, uID);
+    if (!menu || !menu->AboutToShow(id))
+        return false;
+    // A message from the bus is handled from the event loop, in the order it came.
+    QMetaObject::invokeMethod(
+        qApp,
+        [hWnd, uID, id] {
+            if (MenuExport* now = NotifyIconMenuExport(hWnd, uID))
+                now->Event(id, QStringLiteral("clicked"));
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+unsigned NotifyIconMenuAnnounced(std::uint32_t hWnd, std::uint32_t uID)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    MenuExport* menu = NotifyIconMenuExport(hWnd, uID);
+    return menu ? menu->AnnouncedRevision() : 0;
+}
+
+bool ChooseNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, const std::vector<std::string>& captions)
+{
+    const auto menu = NotifyIconMenu(hWnd, uID);
+    if (!menu || captions.empty())
+        return false;
+    const std::vector<ExportedMenuItem>* level = &*menu;
+    const ExportedMenuItem* chosen = nullptr;
+    for (const std::string& caption : captions) {
+        chosen = nullptr;
+        for (const ExportedMenuItem& item : *level)
+            if (item.visible && item.caption == caption)
+                chosen = &item;
+        if (!chosen)
+            return false;
+        level = &chosen->items;
+    }
+    if (!ClickNotifyIconMenuItem(hWnd, uID, chosen->id))
+        return false;
+    // The message, then the choice's turn.
+    for (int pass = 0; pass < 2; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return true;
+}
+
+}  // namespace seams
+
+}  // namespace platform
+
+#include "tray_menu.moc"

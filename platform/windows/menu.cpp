@@ -1,0 +1,189 @@
+#include "platform/menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "platform/windows/menu_impl.h"
+#include "platform/seams/seams.h"
+#include "platform/system/tick_source.h"
+
+namespace platform {
+
+MenuItem::MenuItem(std::string caption) : m_caption(std::move(caption)) {}
+
+void MenuItem::SetChecked(bool checked) { Set(m_checked, checked); }
+void MenuItem::SetCheckable(bool checkable) { Set(m_checkable, checkable); }
+void MenuItem::SetEnabled(bool enabled) { Set(m_enabled, enabled); }
+void MenuItem::SetVisible(bool visible) { Set(m_visible, visible); }
+
+// Only a change is told.
+void MenuItem::Set(bool& state, bool value)
+{
+    if (state == value)
+        return;
+    state = value;
+    if (onChanged)
+        onChanged(*this);
+}
+
+void MenuItem::Click()
+{
+    // A command may change what the timers draw: the ticks they slept over are done with
+    // first, and the next mark ticks.
+    TickSource::CatchUpAll();
+    if (onClick)
+        onClick();
+}
+
+namespace {
+
+// Pop-ups open one inside another only as deep as a person takes them: one opened during
+// a choice's wait runs its own choice at once, but no deeper than this.
+constexpr int kDeepestPopup = 8;
+int g_openPopups = 0;  // pop-ups open or running their choice
+
+int g_runningChoices = 0;              // clicks of chosen items that have not returned
+std::deque<MenuItem*> g_waitingChoices;  // from a notification area, in the order made
+bool g_turnPosted = false;
+
+void PostNextTurn();
+
+void RunNow(MenuItem& item)
+{
+    struct Running {
+        Running() { ++g_runningChoices; }
+        ~Running()
+        {
+            if (--g_runningChoices == 0)
+                PostNextTurn();
+        }
+    } running;
+    item.Click();
+}
+
+// The next waiting choice runs from the event loop, never inside another choice: its own
+// wait and box then hold up no more than the next ones behind it.
+void TakeNextTurn()
+{
+    g_turnPosted = false;
+    if (g_runningChoices > 0 || g_waitingChoices.empty())
+        return;  // the running one posts the next turn as it returns
+    MenuItem* item = g_waitingChoices.front();
+    g_waitingChoices.pop_front();
+    // An item disabled or hidden meanwhile could not be chosen now.
+    if (item->Enabled() && item->Visible())
+        RunNow(*item);
+    PostNextTurn();
+}
+
+void PostNextTurn()
+{
+    if (g_turnPosted || g_waitingChoices.empty())
+        return;
+    g_turnPosted = true;
+    QMetaObject::invokeMethod(qApp, &TakeNextTurn, Qt::QueuedConnection);
+}
+
+bool Holds(const MenuItem& tree, const MenuItem* item)
+{
+    if (&tree == item)
+        return true;
+    return std::any_of(tree.Items().begin(), tree.Items().end(),
+                       [item](const MenuItem* child) { return Holds(*child, item); });
+}
+
+void Fill(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>& chosen)
+{
+    for (MenuItem* child : item.Items()) {
+        if (!child->Visible())
+            continue;
+        if (child->IsSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        const QString caption = QString::fromStdString(child->Caption());
+        if (!child->Items().empty()) {
+            QMenu* sub = menu.addMenu(caption);
+            sub->setEnabled(child->Enabled());
+            Fill(*sub, *child, chosen);
+            continue;
+        }
+        QAction* action = menu.addAction(caption);
+        // Only a checked item shows a mark here; an unchecked switch looks like a command.
+        action->setCheckable(child->Checked());
+        action->setChecked(child->Checked());
+        action->setEnabled(child->Enabled());
+        chosen[action] = child;
+    }
+}
+
+// The menu on the screen until it closes; the choice runs once it has gone.
+MenuItem* ChosenByUser(MenuItem& menu)
+{
+    QMenu popup;
+    std::map<QAction*, MenuItem*> chosen;
+    Fill(popup, menu, chosen);
+    QAction* action = popup.exec(QCursor::pos());
+    auto it = chosen.find(action);
+    return it == chosen.end() ? nullptr : it->second;
+}
+
+MenuItem* ChosenInCapture(MenuItem& menu)
+{
+    seams::PopupMenus().push_back(menu.Caption());
+    const auto& chooser = seams::detail::PopupMenuChooser();
+    if (!chooser)
+        return nullptr;
+    MenuItem* item = &menu;
+    for (const std::string& caption : chooser()) {
+        MenuItem* next = nullptr;
+        for (MenuItem* child : item->Items())
+            if (child->Caption() == caption && child->Visible() && child->Enabled())
+                next = child;
+        if (!next)
+            return nullptr;
+        item = next;
+    }
+    return item == &menu || !item->Items().empty() ? nullptr : item;
+}
+
+}  // namespace
+
+void RunChoice(MenuItem& item, ChoiceSource source)
+{
+    if (source == ChoiceSource::PopupMenu) {
+        RunNow(item);
+        return;
+    }
+    g_waitingChoices.push_back(&item);
+    PostNextTurn();
+}
+
+void ForgetChoices(const MenuItem& tree)
+{
+    std::erase_if(g_waitingChoices, [&tree](const MenuItem* item) { return Holds(tree, item); });
+}
+
+void PopupMenu(MenuItem& menu)
+{
+    seams::detail::LogCall("PopupMenu " + menu.Caption());
+    // Counted until its choice has returned: a choice's wait lets the next pop-up open
+    // inside it, and a click that closes a menu opens the next one inside the first.
+    if (g_openPopups >= kDeepestPopup)
+        return;
+    struct Open {
+        Open() { ++g_openPopups; }
+        ~Open() { --g_openPopups; }
+    } open;
+    MenuItem* item = seams::detail::PopupMenusCaptured() ? ChosenInCapture(menu) : ChosenByUser(menu);
+    if (item)
+        RunChoice(*item, ChoiceSource::PopupMenu);
+}
+
+}  // namespace platform

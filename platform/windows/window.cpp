@@ -1,0 +1,600 @@
+#include "platform/window.h"
+#include "platform/draw/units_impl.h"
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/windows/app_impl.h"
+#include "platform/picture.h"
+#include "platform/draw/picture_impl.h"
+#include "platform/seams/seams.h"
+#include "platform/draw/surface_impl.h"
+#include "platform/system/tick_source.h"
+#include "platform/windows/tool_frame.h"
+#include "platform/windows/window_impl.h"
+#include "platform/windows/x11.h"
+
+namespace platform {
+namespace {
+
+std::vector<Window*>& Registry()
+{
+    static std::vector<Window*> windows;
+    return windows;
+}
+
+// The window manager's word of where it has put one of our windows.
+void TakeDesktopPlacement(std::uint32_t xWindow, int x, int y)
+{
+    for (Window* window : Registry())
+        if (window && window->impl().top->internalWinId() == WId(xWindow))
+            window->impl().TakePosition(x, y, true);
+}
+
+// The desktop palette's button face, the back colour of every window.
+Colour ButtonFace()
+{
+    const QColor c = QApplication::palette().color(QPalette::Active, QPalette::Button);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+// The fixed dialog frame, three rings of the desktop palette's 3D colours.
+class FrameWidget : public QWidget {
+public:
+    explicit FrameWidget(Window::Impl& w) : m_window(w) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QPalette& pal = palette();
+        const QColor rings[3][2] = {
+            {pal.color(QPalette::Button), pal.color(QPalette::Shadow)},
+            {pal.color(QPalette::Light), pal.color(QPalette::Dark)},
+            {pal.color(QPalette::Button), pal.color(QPalette::Button)},
+        };
+        const int w = width(), h = height();
+        for (int i = 0; i < m_window.frame && i < 3; ++i) {
+            p.setPen(rings[i][0]);
+            p.drawLine(i, i, w - 1 - i, i);
+            p.drawLine(i, i, i, h - 1 - i);
+            p.setPen(rings[i][1]);
+            p.drawLine(i, h - 1 - i, w - 1 - i, h - 1 - i);
+            p.drawLine(w - 1 - i, i, w - 1 - i, h - 1 - i);
+        }
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        m_window.TakePosition(e->pos().x(), e->pos().y(), e->spontaneous());
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The window stays; whether the program ends is the program's to say.
+        e->ignore();
+        m_window.owner.OnEndRequested();
+    }
+
+private:
+    Window::Impl& m_window;
+};
+
+}  // namespace
+
+// The client area: shows the surface's image and reports the mouse in twips.
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(QWidget* parent, Window::Impl& w) : QWidget(parent), m_window(w)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        m_window.surface->impl().onChanged = [this] { ScheduleFlush(); };
+    }
+    ~ClientWidget() override { std::erase(DrawnInTick(), this); }
+
+    // Drawing done in a timer tick reaches the screen as the tick ends, without a round
+    // through the event queue: that would wake the program a second time every tick.
+    static int& TickDepth()
+    {
+        static int depth = 0;
+        return depth;
+    }
+    static std::vector<ClientWidget*>& DrawnInTick()
+    {
+        static std::vector<ClientWidget*> drawn;
+        return drawn;
+    }
+    // The list keeps its room from tick to tick, so a tick allocates nothing for it. A
+    // flush that draws again inside a tick adds to the list, and is flushed in turn.
+    static void FlushDrawnInTick()
+    {
+        std::vector<ClientWidget*>& drawn = DrawnInTick();
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            drawn[i]->Flush();
+        drawn.clear();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        Surface::Impl& s = m_window.surface->impl();
+        if (m_window.design.persistentImage || m_drawingPending) {
+            p.drawImage(0, 0, s.Rasterise());
+        } else {
+            // Without a persistent image, a window uncovered or shown again is blank until
+            // the program draws again, at its next mark; the drawing then has to reach the
+            // screen anew.
+            p.fillRect(rect(), QColor(RedOf(s.back), GreenOf(s.back), BlueOf(s.back)));
+            m_shownOnce = false;
+            for (TickSource* timer : m_window.timers)
+                timer->CatchUp();
+        }
+        m_drawingPending = false;
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_window.TakePositionUnderPointer(e->position(), e->globalPosition());
+        const QPointF at = Twips(e);
+        m_window.owner.OnMouseDown(ButtonCode(e->button()), ShiftState(e->modifiers()), float(at.x()), float(at.y()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        const QPointF at = Twips(e);
+        m_window.owner.OnMouseMove(ButtonState(e->buttons()), ShiftState(e->modifiers()), float(at.x()), float(at.y()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const QPointF at = Twips(e);
+        m_window.owner.OnMouseUp(ButtonCode(e->button()), ShiftState(e->modifiers()), float(at.x()), float(at.y()));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        // The second press of a double-click is the double-click, not another press.
+        if (e->button() == Qt::LeftButton)
+            m_window.owner.OnDblClick();
+    }
+
+private:
+    // Positions come from the pointer's place on the screen and the window's place as
+    // the program set it, so a window that follows the mouse does not jitter while the
+    // window manager catches up with its moves.
+    QPointF Twips(QMouseEvent* e) const
+    {
+        QPointF local = e->position();
+        if (m_window.frame > 0) {
+            const QPointF origin(Px(m_window.left) + m_window.frame, Px(m_window.top_) + m_window.frame);
+            local = e->globalPosition() - origin;
+        }
+        return local * double(kTwipsPerPixel);
+    }
+
+    void ScheduleFlush()
+    {
+        if (m_flushPending)
+            return;
+        m_flushPending = true;
+        if (TickDepth() > 0)
+            DrawnInTick().push_back(this);
+        else
+            QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+    }
+
+    // Repaints only where the drawing differs from what is on the screen: a face rebuilt
+    // ten times a second changes a digit or two once a second. The repaint is made here
+    // and now, not posted, so that a tick costs one wake of the program.
+    void Flush()
+    {
+        m_flushPending = false;
+        Surface::Impl& s = m_window.surface->impl();
+        s.Settle();
+        Changes& changes = s.screenChanges;
+        if (m_shownOnce && changes.Empty())
+            return;
+        m_drawingPending = true;
+        if (seams::detail::RepaintsRecorded()) {
+            if (!m_shownOnce || changes.whole)
+                seams::Repaints().push_back({0, 0, width(), height()});
+            else
+                for (const QRect& r : changes.rects)
+                    seams::Repaints().push_back({r.x(), r.y(), r.width(), r.height()});
+        }
+        if (m_shownOnce && !changes.whole && PutDirectly(changes)) {
+            m_drawingPending = false;
+        } else if (!m_shownOnce || changes.whole) {
+            repaint();
+        } else if (changes.rects.size() == 1) {
+            repaint(changes.rects.front());
+        } else {
+            QRegion region;
+            for (const QRect& r : changes.rects)
+                region += r;
+            repaint(region);
+        }
+        m_shownOnce = true;
+        changes.Reset();
+    }
+
+    // The changed places go out to the X server as one image put each, straight onto the
+    // window, past the toolkit's repaint of the widget tree and its copy of the window
+    // in the server: nothing else of the window changes with the face. The window's
+    // backing store, the toolkit's copy, is left behind: the toolkit puts it on the screen
+    // only where it has painted it first, except when the window is uncovered or shown
+    // again, and then the client area is painted afresh from the image (see eventFilter).
+    bool PutDirectly(const Changes& changes)
+    {
+        QWidget* top = window();
+        QBackingStore* store = top->backingStore();
+        QWindow* handle = top->windowHandle();
+        if (!store || !handle || !handle->isExposed() || !isVisible() || !updatesEnabled() ||
+            handle->devicePixelRatio() != 1.0 || !x11::Available())
+            return false;
+        const QImage& image = m_window.surface->impl().Rasterise();
+        if (image.format() != QImage::Format_RGB32)
+            return false;
+        const QPoint offset = mapTo(top, QPoint(0, 0));
+        const auto xWindow = std::uint32_t(top->winId());
+        const std::vector<QRect>& places = OutsideControls(changes.rects);
+        for (const QRect& r : places) {
+            const std::uint8_t* pixels = image.constBits() + std::size_t(r.y()) * std::size_t(image.bytesPerLine()) +
+                                         std::size_t(r.x()) * 4;
+            if (!x11::PutImage(xWindow, r.x() + offset.x(), r.y() + offset.y(), r.width(), r.height(), pixels,
+                               int(image.bytesPerLine())))
+                return false;
+        }
+        WatchExposures(*handle);
+        m_storeBehind = true;
+        x11::Flush();
+        return true;
+    }
+
+    // An uncovered or shown window is put on the screen from the backing store: where the
+    // store lags behind the image, the client area is marked to be painted again first.
+    void WatchExposures(QWindow& handle)
+    {
+        if (m_watched == &handle)
+            return;
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = &handle;
+        handle.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_watched && event->type() == QEvent::Expose && m_storeBehind) {
+            m_storeBehind = false;
+            update();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    // The places within the image, less the controls that stand on the surface (the corner
+    // buttons, the scroll bar): those show pictures of their own, which the surface's image
+    // does not hold, and a place put over them would cover them until they are painted again.
+    const std::vector<QRect>& OutsideControls(const std::vector<QRect>& places) const
+    {
+        static std::vector<QRect> pieces, cut;
+        pieces.clear();
+        const QRect bounds = rect();
+        for (const QRect& place : places)
+            if (const QRect r = place & bounds; !r.isEmpty())
+                pieces.push_back(r);
+        for (const QObject* child : children()) {
+            const auto* control = qobject_cast<const QWidget*>(child);
+            if (!control || !control->isVisible())
+                continue;
+            const QRect hole = control->geometry();
+            cut.clear();
+            for (const QRect& r : pieces)
+                CutOut(r, hole, cut);
+            pieces.swap(cut);
+        }
+        return pieces;
+    }
+
+    // The parts of r outside the hole: up to four rectangles, above, below, left and right.
+    static void CutOut(const QRect& r, const QRect& hole, std::vector<QRect>& out)
+    {
+        const QRect h = r & hole;
+        if (h.isEmpty()) {
+            out.push_back(r);
+            return;
+        }
+        if (h.top() > r.top())
+            out.push_back(QRect(QPoint(r.left(), r.top()), QPoint(r.right(), h.top() - 1)));
+        if (h.bottom() < r.bottom())
+            out.push_back(QRect(QPoint(r.left(), h.bottom() + 1), QPoint(r.right(), r.bottom())));
+        if (h.left() > r.left())
+            out.push_back(QRect(QPoint(r.left(), h.top()), QPoint(h.left() - 1, h.bottom())));
+        if (h.right() < r.right())
+            out.push_back(QRect(QPoint(h.right() + 1, h.top()), QPoint(r.right(), h.bottom())));
+    }
+
+    Window::Impl& m_window;
+    bool m_flushPending = false;
+    bool m_drawingPending = false;  // the next paint shows the drawing, also without a persistent image
+    bool m_shownOnce = false;
+    bool m_storeBehind = false;     // the backing store lacks places put straight onto the window
+    QWindow* m_watched = nullptr;   // whose exposures are watched
+};
+
+TickScope::TickScope() { ++ClientWidget::TickDepth(); }
+
+TickScope::~TickScope()
+{
+    --ClientWidget::TickDepth();
+    ClientWidget::FlushDrawnInTick();
+}
+
+Window::Impl::Impl(Window& window, const WindowDesign& d)
+    : owner(window), design(d), frame(d.titleBar ? 0 : 3), left(d.left), top_(d.top),
+      askedLeft(d.left), askedTop(d.top)
+{
+    x11::WatchWindows(TakeDesktopPlacement);
+    const int cw = Px(d.clientWidth), ch = Px(d.clientHeight);
+    surface = std::make_unique<Surface>(cw, ch, ButtonFace());
+    if (d.titleBar) {
+        auto tool = std::make_unique<ToolFrame>(*this, QSize(cw, ch));
+        client = new ClientWidget(tool.get(), *this);
+        client->setGeometry(tool->layout().client);
+        top = std::move(tool);
+    } else {
+        top = std::make_unique<FrameWidget>(*this);
+        top->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        client = new ClientWidget(top.get(), *this);
+        client->setGeometry(frame, frame, cw, ch);
+        top->setFixedSize(cw + 2 * frame, ch + 2 * frame);
+    }
+    top->setWindowTitle(QString::fromStdString(d.caption));
+    if (d.centred) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        left = float((screen.x() + (screen.width() - top->width()) / 2) * kTwipsPerPixel);
+        top_ = float((screen.y() + (screen.height() - top->height()) / 2) * kTwipsPerPixel);
+        askedLeft = left;
+        askedTop = top_;
+    }
+    stands = QPoint(Px(left), Px(top_));
+    top->move(stands);
+}
+
+bool Window::Impl::MovesAnswered() const
+{
+    return top->isVisible() && x11::Available();
+}
+
+int Window::Impl::OuterWidthPixels() const { return top->width(); }
+int Window::Impl::OuterHeightPixels() const { return top->height(); }
+
+// A window manager that keeps windows inside the work area moves them behind the
+// program's back, during a drag too. Left and Top then follow the window as it really
+// stands, so that the info window hangs from there and a drag, whose mouse positions are
+// relative to the real window, keeps the grabbed point under the pointer. Where the
+// window stands on the pixel last asked for, they read as set, fraction of a pixel and
+// all. The window manager answers each move in turn, so an answer that names a place we
+// sent the window to only tells how far it has got: Left and Top stay where it is going.
+void Window::Impl::TakePosition(int xPixels, int yPixels, bool spontaneous)
+{
+    if (!spontaneous)
+        return;  // the toolkit's echo of our own move: no news of where the window is
+    const QPoint at(xPixels, yPixels);
+    const QPoint before = stands, beforeAsked(Px(left), Px(top_));
+    stands = at;
+    const auto echo = std::find(unanswered.begin(), unanswered.end(), at);
+    if (echo != unanswered.end()) {
+        unanswered.erase(unanswered.begin(), echo + 1);
+    } else {
+        // A place of the window manager's own choosing: whatever we sent before is spent.
+        unanswered.clear();
+        left = xPixels == Px(askedLeft) ? askedLeft : float(xPixels * kTwipsPerPixel);
+        top_ = yPixels == Px(askedTop) ? askedTop : float(yPixels * kTwipsPerPixel);
+    }
+    if (stands != before || QPoint(Px(left), Px(top_)) != beforeAsked)
+        owner.OnMovedByDesktop();
+}
+
+// A window manager that leaves a window where it stands when asked to move it further
+// out (at the edge of the work area) may say nothing of it. A press of the mouse, whose
+// window and screen positions the server gives together, tells where the window stands,
+// so that the drag it starts keeps the grabbed point under the pointer.
+void Window::Impl::TakePositionUnderPointer(QPointF local, QPointF global)
+{
+    if (design.titleBar)
+        return;  // the window manager's frame lies between the screen and the client area
+    const QPointF origin = global - local - QPointF(client->pos());
+    TakePosition(int(std::lround(origin.x())), int(std::lround(origin.y())), true);
+}
+
+void Window::Impl::SetTopmost(bool on)
+{
+    topmost = on;
+    if (top->isVisible() && x11::Available())
+        x11::ChangeState(std::uint32_t(top->winId()), x11::State::Above, on);
+    if (!on && top->isVisible())
+        ComeForward();
+}
+
+// Some window managers (metacity) keep a program from pushing itself in front of the
+// window that has the focus without a fresh click of the user's; they let a tray or a
+// pager do it for the user, with the time of the click that asked for it.
+void Window::Impl::ComeForward()
+{
+    top->raise();
+    if (x11::Available() && x11::LastUserTime() != 0)
+        x11::ActivateForUser(std::uint32_t(top->winId()), x11::LastUserTime());
+}
+
+void Window::Impl::BringToFront()
+{
+    if (!top->isVisible())
+        return;
+    top->raise();
+    top->activateWindow();
+}
+
+Window::Window(const WindowDesign& design) : m_impl(std::make_unique<Impl>(*this, design))
+{
+    Registry().push_back(this);
+    m_impl->handle = std::uint32_t(Registry().size());
+}
+
+Window::~Window()
+{
+    Registry()[m_impl->handle - 1] = nullptr;
+}
+
+float Window::Left() const { return m_impl->left; }
+float Window::Top() const { return m_impl->top_; }
+float Window::Width() const { return float(m_impl->OuterWidthPixels() * kTwipsPerPixel); }
+// The outer height as the window stands, in whole pixels: a design height between two
+// pixels would otherwise leave a gap or an overlap where the info window hangs on.
+float Window::Height() const { return float(m_impl->OuterHeightPixels() * kTwipsPerPixel); }
+float Window::ScaleWidth() const { return m_impl->surface->ScaleWidth(); }
+float Window::ScaleHeight() const { return m_impl->surface->ScaleHeight(); }
+
+ScreenArea Window::Footprint() const
+{
+    const Impl& w = *m_impl;
+    const float width = Width(), height = Height();
+    if (w.stands == QPoint(Px(w.left), Px(w.top_)))
+        return {w.left, w.top_, width, height};
+    const float x = float(w.stands.x() * kTwipsPerPixel), y = float(w.stands.y() * kTwipsPerPixel);
+    const float left = std::min(w.left, x), top = std::min(w.top_, y);
+    return {left, top, std::max(w.left, x) + width - left, std::max(w.top_, y) + height - top};
+}
+
+void Window::Move(float left, float top)
+{
+    Impl& w = *m_impl;
+    w.left = w.askedLeft = left;
+    w.top_ = w.askedTop = top;
+    const QPoint to(Px(left), Px(top));
+    if (!w.MovesAnswered()) {
+        w.stands = to;
+    } else if (to != w.top->pos()) {
+        // A window manager that never answers must not make the list grow without end.
+        constexpr std::size_t kKept = 64;
+        if (w.unanswered.size() == kKept)
+            w.unanswered.erase(w.unanswered.begin());
+        w.unanswered.push_back(to);
+    }
+    w.top->move(to);
+}
+
+void Window::Locate()
+{
+    Impl& w = *m_impl;
+    if (!w.MovesAnswered() || x11::ServerLost())
+        return;
+    if (const std::optional<x11::Area> at = x11::Placement(std::uint32_t(w.top->winId()))) {
+        w.unanswered.clear();
+        w.TakePosition(at->x, at->y, true);
+    }
+}
+
+void Window::SetHeight(float outerHeight)
+{
+    Impl& w = *m_impl;
+    const int outer = Px(outerHeight);
+    const int clientHeight = std::max(1, outer - 2 * w.frame);
+    const int clientWidth = w.client->width();
+    w.top->setFixedSize(w.top->width(), outer);
+    w.client->resize(clientWidth, clientHeight);
+    w.surface->impl().Resize(clientWidth, clientHeight);
+}
+
+bool Window::Visible() const { return m_impl->top->isVisible(); }
+
+void Window::SetVisible(bool visible)
+{
+    Impl& w = *m_impl;
+    if (visible == w.top->isVisible())
+        return;
+    if (!visible) {
+        w.top->hide();
+        // Nothing drawn on a hidden window can be seen: its timers sleep until it is shown.
+        for (TickSource* timer : w.timers)
+            timer->Hold();
+        return;
+    }
+    // The drawing of the latest mark is made before the window shows, never a stale one.
+    for (TickSource* timer : w.timers)
+        timer->Release();
+    if (x11::Available()) {
+        // The window manager forgets a withdrawn window's states, so they go with every map.
+        std::vector<x11::State> states = {x11::State::SkipTaskbar, x11::State::SkipPager};
+        if (w.design.everyWorkspace) {
+            states.push_back(x11::State::Sticky);
+            x11::SetOnAllDesktops(std::uint32_t(w.top->winId()));
+        }
+        x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
+        if (w.design.titleBar)
+            x11::SetOwnFrameMoveAndClose(std::uint32_t(w.top->winId()));
+    }
+    w.stands = QPoint(Px(w.left), Px(w.top_));
+    w.unanswered.clear();
+    w.top->move(w.stands);
+    w.top->show();
+    // The band is asked for once the window is mapped: a window manager may take an
+    // initial always-on-top state as one the window can never leave again (icewm does).
+    if (w.topmost && x11::Available())
+        x11::ChangeState(std::uint32_t(w.top->winId()), x11::State::Above, true);
+}
+
+const std::string& Window::Caption() const { return m_impl->design.caption; }
+
+void Window::SetCaption(const std::string& caption)
+{
+    if (caption == m_impl->design.caption)
+        return;
+    m_impl->design.caption = caption;
+    m_impl->top->setWindowTitle(QString::fromStdString(caption));
+}
+
+void Window::SetFocus()
+{
+    if (!m_impl->top->isVisible())
+        return;
+    m_impl->top->activateWindow();
+    m_impl->client->setFocus();
+}
+
+void Window::SetIcon(const Picture& icon) { m_impl->top->setWindowIcon(icon.impl().icon); }
+
+std::uint32_t Window::hWnd() const { return m_impl->handle; }
+
+Surface& Window::surface() { return *m_impl->surface; }
+const Surface& Window::surface() const { return *m_impl->surface; }
+
+void Window::OnMouseDown(int, int, float, float) {}
+void Window::OnMouseMove(int, int, float, float) {}
+void Window::OnMouseUp(int, int, float, float) {}
+void Window::OnDblClick() {}
+void Window::OnMovedByDesktop() {}
+void Window::OnEndRequested()
+{
+    // Closing the only window of a program without an unload of its own ends it.
+    if (IsStartWindow(this))
+        End();
+}
+
+Window* WindowFromHandle(std::uint32_t hWnd)
+{
+    auto& windows = Registry();
+    return hWnd >= 1 && hWnd <= windows.size() ? windows[hWnd - 1] : nullptr;
+}
+
+}  // namespace platform
