@@ -67,6 +67,9 @@ struct PictureOp {
 };
 using DrawOp = std::variant<TextOp, LineOp, BoxOp, PictureOp>;
 
+// The pixels a command may touch: where a text's ink is known, just that.
+QRect RectOf(const DrawOp& op);
+
 // Places where the picture may have changed, kept few: one that touches another joins it.
 struct Changes {
     std::vector<QRect> rects;
