@@ -22,7 +22,8 @@
 #include "platform/tray/status_notifier_impl.h"
 #include "platform/system/tick_source.h"
 #include "platform/tray/tray_impl.h"
-#include "platform/tray/tray_menu_impl.h"
+#include "platform/tray/menu_export.h"
+#include "platform/tray/notify_host.h"
 #include "platform/user32.h"
 #include "platform/window.h"
 

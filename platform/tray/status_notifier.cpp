@@ -13,7 +13,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "platform/tray/tray_menu_impl.h"
+#include "platform/tray/menu_export.h"
+#include "platform/tray/notify_host.h"
 
 // The protocol's records, written out field by field in its signatures.
 struct DBusIconImage {  // (iiay): ARGB pixels in network byte order

@@ -1,169 +1,19 @@
-#include "platform/tray/tray_menu_impl.h"
+#include "platform/tray/menu_export.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusContext>
-#include <QDBusInterface>
-#include <QDBusMetaType>
 #include <QCoreApplication>
-#include <QDBusVariant>
+#include <QDBusConnection>
+#include <QDBusContext>
 #include <QStringList>
 
 #include <map>
 #include <set>
 
 #include "platform/menu.h"
-#include "platform/windows/menu_impl.h"
 #include "platform/seams/seams.h"
-
-namespace platform {
-
-NotifyIconHost CurrentNotifyIconHost()
-{
-    if (const auto& fixed = seams::detail::NotifyIconHostKind())
-        return *fixed == seams::TrayHost::StatusNotifierItem ? NotifyIconHost::StatusNotifierItem
-                                                              : NotifyIconHost::XEmbed;
-    static const NotifyIconHost host = [] {
-        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher))
-            return NotifyIconHost::XEmbed;
-        QDBusInterface tray(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
-        return tray.isValid() && tray.property("IsStatusNotifierHostRegistered").toBool()
-                   ? NotifyIconHost::StatusNotifierItem
-                   : NotifyIconHost::XEmbed;
-    }();
-    return host;
-}
-
-bool NotifyIconHostOnBus()
-{
-    return !seams::detail::NotifyIconHostKind() && CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem;
-}
-
-}  // namespace platform
-
-// The protocol's records, written out field by field in its signatures.
-struct DBusMenuLayout {  // (ia{sv}av): an item, its properties and its children
-    int id = 0;
-    QVariantMap properties;
-    QList<DBusMenuLayout> children;
-};
-struct DBusMenuItemProperties {  // (ia{sv})
-    int id = 0;
-    QVariantMap properties;
-};
-struct DBusMenuItemRemoved {  // (ias): properties an item no longer has
-    int id = 0;
-    QStringList names;
-};
-// The bus knows the lists of these by their spelled-out names, QList<...>, not by aliases.
-struct DBusMenuEvent {  // (isvu)
-    int id = 0;
-    QString eventId;
-    QDBusVariant data;
-    uint timestamp = 0;
-};
-Q_DECLARE_METATYPE(DBusMenuLayout)
-Q_DECLARE_METATYPE(DBusMenuItemProperties)
-Q_DECLARE_METATYPE(DBusMenuItemRemoved)
-Q_DECLARE_METATYPE(DBusMenuEvent)
-
-// Found by the bus's generic code through the records' own namespace.
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuLayout& item)
-{
-    arg.beginStructure();
-    arg << item.id << item.properties;
-    arg.beginArray(qMetaTypeId<QDBusVariant>());
-    for (const DBusMenuLayout& child : item.children)
-        arg << QDBusVariant(QVariant::fromValue(child));
-    arg.endArray();
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuLayout& item)
-{
-    arg.beginStructure();
-    arg >> item.id >> item.properties;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QDBusVariant child;
-        arg >> child;
-        DBusMenuLayout childItem;
-        child.variant().value<QDBusArgument>() >> childItem;
-        item.children.push_back(childItem);
-    }
-    arg.endArray();
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemProperties& item)
-{
-    arg.beginStructure();
-    arg << item.id << item.properties;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemProperties& item)
-{
-    arg.beginStructure();
-    arg >> item.id >> item.properties;
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemRemoved& item)
-{
-    arg.beginStructure();
-    arg << item.id << item.names;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemRemoved& item)
-{
-    arg.beginStructure();
-    arg >> item.id >> item.names;
-    arg.endStructure();
-    return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuEvent& event)
-{
-    arg.beginStructure();
-    arg << event.id << event.eventId << event.data << event.timestamp;
-    arg.endStructure();
-    return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuEvent& event)
-{
-    arg.beginStructure();
-    arg >> event.id >> event.eventId >> event.data >> event.timestamp;
-    arg.endStructure();
-    return arg;
-}
+#include "platform/tray/menu_wire.h"
+#include "platform/windows/menu_impl.h"
 
 namespace {
-
-void RegisterMenuTypes()
-{
-    static const bool registered = [] {
-        qDBusRegisterMetaType<DBusMenuLayout>();
-        qDBusRegisterMetaType<DBusMenuItemProperties>();
-        qDBusRegisterMetaType<QList<DBusMenuItemProperties>>();
-        qDBusRegisterMetaType<DBusMenuItemRemoved>();
-        qDBusRegisterMetaType<QList<DBusMenuItemRemoved>>();
-        qDBusRegisterMetaType<DBusMenuEvent>();
-        qDBusRegisterMetaType<QList<DBusMenuEvent>>();
-        return true;
-    }();
-    (void)registered;
-}
 
 // A host reads an underscore as the mark of the access key that follows it.
 QString Label(const std::string& caption)
@@ -595,4 +445,4 @@ bool ChooseNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, const std::
 
 }  // namespace platform
 
-#include "tray_menu.moc"
+#include "menu_export.moc"

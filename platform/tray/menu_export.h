@@ -18,16 +18,6 @@ namespace platform {
 
 class MenuItem;
 
-enum class NotifyIconHost { XEmbed, StatusNotifierItem };
-
-// The kind of notification area the toolkit shows icons in, told apart as the toolkit
-// does: a StatusNotifierWatcher on the session bus with a host registered. Asked once,
-// as the toolkit asks once.
-NotifyIconHost CurrentNotifyIconHost();
-// Whether that host was found on the session bus, where the icon then goes; false when
-// the tests name the kind of host instead.
-bool NotifyIconHostOnBus();
-
 // The exported copy of a menu tree. It reads the tree live, so that whatever the host
 // reads, from the start on, is the items' captions, Enabled and Visible states and every
 // switch's tick box, ticked or not, as they stand; every change is announced to the host
