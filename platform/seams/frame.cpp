@@ -1,5 +1,4 @@
-// The tool-frame seams: the frame's parts and pixels, the mouse on any point of a window,
-// and the moves handed to the window manager.
+// The tool-frame seams: the frame's parts and pixels, and the mouse on any point of a window.
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -12,16 +11,6 @@
 
 namespace platform::seams {
 namespace {
-
-struct MoveState {
-    bool recorded = false;
-    std::vector<DesktopMove> moves;
-};
-MoveState& Moves()
-{
-    static MoveState s;
-    return s;
-}
 
 PixelRect FromQt(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
@@ -67,16 +56,5 @@ void SendWindowMouse(platform::Window& window, MouseAction action, int button, i
     const QPoint at(x, y);
     DeliverMouse(top, at, top->pos() + at, action, button);
 }
-
-void RecordDesktopMoves(bool on)
-{
-    Moves().recorded = on;
-    Moves().moves.clear();
-}
-std::vector<DesktopMove>& DesktopMoves() { return Moves().moves; }
-
-namespace detail {
-bool DesktopMovesRecorded() { return Moves().recorded; }
-}  // namespace detail
 
 }  // namespace platform::seams

@@ -227,6 +227,7 @@ void CountEnd();
 const std::optional<DateTime>& Now();
 const std::optional<std::int64_t>& Instant();
 std::int64_t WallClockOffsetNs();
+void SetWallClockOffsetNs(std::int64_t offsetNs);
 void NoteWallTimerMark(std::int64_t markNs);
 const std::function<std::uint32_t()>& TickCount();
 const std::function<float()>& Random();

@@ -68,26 +68,6 @@ std::optional<Request> ReadRecord(const std::array<std::uint8_t, kNotifyIconData
     return r;
 }
 
-// One icon in the notification area and where its clicks go.
-struct TrayIcon {
-    QSystemTrayIcon* qt = nullptr;
-    std::uint32_t hWnd = 0;
-    std::uint32_t callbackMessage = 0;  // 0 when the record asked for no messages
-    std::uint32_t hIcon = 0;
-    QElapsedTimer lastClick;  // valid while a single click may become a double-click
-    // On a StatusNotifierItem host, which the toolkit's own icon would show with a menu
-    // that tells the host wrong marks, this shows the toolkit icon's look instead.
-    std::unique_ptr<StatusNotifierItem> sni;
-};
-
-using Key = std::pair<std::uint32_t, std::uint32_t>;  // hWnd, uID
-
-std::map<Key, TrayIcon>& Icons()
-{
-    static std::map<Key, TrayIcon> icons;
-    return icons;
-}
-
 QIcon IconOf(std::uint32_t handle)
 {
     const Picture* picture = PictureFromHandle(handle);
@@ -232,6 +212,12 @@ std::int32_t Delete(const Key& key)
 
 }  // namespace
 
+std::map<Key, TrayIcon>& Icons()
+{
+    static std::map<Key, TrayIcon> icons;
+    return icons;
+}
+
 void RestoreUnreachableIconWindows()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -289,37 +275,5 @@ MenuExport* NotifyIconMenuExport(std::uint32_t hWnd, std::uint32_t uID)
     auto it = Icons().find({hWnd, uID});
     return it == Icons().end() || !it->second.sni ? nullptr : it->second.sni->Menu();
 }
-
-namespace seams {
-
-std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t uID)
-{
-    auto it = Icons().find({hWnd, uID});
-    if (it == Icons().end() || !(it->second.qt->isVisible() || it->second.sni))
-        return std::nullopt;
-    return NotifyIconShown{it->second.qt->toolTip().toStdString(), it->second.hIcon};
-}
-
-void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click, int times)
-{
-    auto it = Icons().find({hWnd, uID});
-    if (it == Icons().end())
-        return;
-    for (int i = 0; i < times; ++i) {
-        switch (click) {
-        case TrayClick::Click:
-            // A click of its own, never the second half of a double-click.
-            it->second.lastClick.invalidate();
-            emit it->second.qt->activated(QSystemTrayIcon::Trigger);
-            break;
-        case TrayClick::DoubleClick: emit it->second.qt->activated(QSystemTrayIcon::DoubleClick); break;
-        case TrayClick::RightClick: emit it->second.qt->activated(QSystemTrayIcon::Context); break;
-        }
-    }
-    // The window's handler runs from the event queue, as it does for a real click.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
-
-}  // namespace seams
 
 }  // namespace platform

@@ -1,8 +1,38 @@
-// Internal: what the layer's other parts ask of the notification-area icons.
+// Internal: the notification-area icons as the layer keeps them, and what its other parts
+// ask of them.
 #pragma once
+#include <QElapsedTimer>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/tray/status_notifier_impl.h"
+
+class QSystemTrayIcon;
 
 namespace platform {
+
+// One icon in the notification area and where its clicks go.
+struct TrayIcon {
+    QSystemTrayIcon* qt = nullptr;
+    std::uint32_t hWnd = 0;
+    std::uint32_t callbackMessage = 0;  // 0 when the record asked for no messages
+    std::uint32_t hIcon = 0;
+    QElapsedTimer lastClick;  // valid while a single click may become a double-click
+    // On a StatusNotifierItem host, which the toolkit's own icon would show with a menu
+    // that tells the host wrong marks, this shows the toolkit icon's look instead.
+    std::unique_ptr<StatusNotifierItem> sni;
+};
+
+using Key = std::pair<std::uint32_t, std::uint32_t>;  // hWnd, uID
+
+// Every icon there is, by its window and number.
+std::map<Key, TrayIcon>& Icons();
+
 // With no notification area to show them, the icons' windows that are hidden cannot be
 // reached by the user: each gets its icon's double-click, as if the user had given it.
 void RestoreUnreachableIconWindows();
+
 }  // namespace platform

@@ -125,12 +125,12 @@ protected:
     }
 };
 
+}  // namespace
+
 void WatchInput(QApplication& app)
 {
     app.installEventFilter(new InputWatch);
 }
-
-}  // namespace
 
 bool IsStartWindow(const Window* window)
 {
@@ -215,18 +215,5 @@ std::string ProgramFolder()
 int VersionMajor() { return g_identity.versionMajor; }
 int VersionMinor() { return g_identity.versionMinor; }
 float TwipsPerPixelX() { return float(kTwipsPerPixel); }
-
-namespace seams {
-void StartToolkit(int& argc, char** argv)
-{
-    static QApplication* app = nullptr;
-    if (!app) {
-        app = new QApplication(argc, argv);
-        app->setQuitOnLastWindowClosed(false);
-        LoadToolkitTranslations();
-        WatchInput(*app);
-    }
-}
-}  // namespace seams
 
 }  // namespace platform

@@ -1,6 +1,5 @@
+// The seams' own state: what tests set, and what the layer reads of it.
 #include "platform/seams/seams.h"
-
-#include "platform/system/tick_source.h"
 
 namespace platform::seams {
 namespace {
@@ -47,15 +46,6 @@ State& state()
 void SetNow(std::optional<DateTime> now) { state().now = now; }
 void SetInstant(std::optional<std::int64_t> msSinceEpoch) { state().instant = msSinceEpoch; }
 void DrawTextWithToolkit(bool on) { state().textWithToolkit = on; }
-void SetWallClock(std::int64_t offsetNs)
-{
-    state().wallClockOffset = offsetNs;
-    TickSource::TellClockSet();
-}
-int RunTimersUntil(std::int64_t msSinceEpoch)
-{
-    return TickSource::RunUntil(msSinceEpoch * 1000000, [](std::int64_t ns) { state().instant = ns / 1000000; });
-}
 void RecordWallTimerMarks(bool on) { state().wallTimerMarksRecorded = on; state().wallTimerMarks.clear(); }
 std::vector<std::int64_t>& WallTimerMarks() { return state().wallTimerMarks; }
 void SetTickCount(std::function<std::uint32_t()> source) { state().tickCount = std::move(source); }
@@ -99,6 +89,7 @@ const std::optional<DateTime>& Now() { return state().now; }
 const std::optional<std::int64_t>& Instant() { return state().instant; }
 bool TextDrawnWithToolkit() { return state().textWithToolkit; }
 std::int64_t WallClockOffsetNs() { return state().wallClockOffset; }
+void SetWallClockOffsetNs(std::int64_t offsetNs) { state().wallClockOffset = offsetNs; }
 void NoteWallTimerMark(std::int64_t markNs)
 {
     if (state().wallTimerMarksRecorded)
