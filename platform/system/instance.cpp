@@ -14,13 +14,14 @@
 #include <cstdio>  // renameat2
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/app.h"
-#include "platform/windows/app_impl.h"
 #include "platform/own_folder.h"
 #include "platform/seams/seams.h"
-#include "platform/tray/tray_impl.h"
+#include "platform/system/instance.h"
 #include "platform/warning.h"
 
 namespace platform {
@@ -32,6 +33,7 @@ constexpr std::size_t kComeBackBytes = sizeof kComeBack - 1;
 constexpr char kLockName[] = "instance.lock";
 
 bool g_secondCopy = false;
+std::function<void()> g_comeBack;
 
 // The folder of the lock and the request socket: ~/.local/state/<program>, private to
 // the user, walked so that no other user's link or folder can stand in for it. Every
@@ -230,7 +232,8 @@ void ReadRequests(int socketFd)
         }
         if (sameUser && !(message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) && std::size_t(n) == kComeBackBytes &&
             std::memcmp(data, kComeBack, kComeBackBytes) == 0)
-            RestoreUnreachableIconWindows();
+            if (g_comeBack)
+                g_comeBack();
     }
 }
 
@@ -294,6 +297,11 @@ bool PrevInstance()
     // learns why the guard did not hold.
     Warn("no single-instance lock, so another copy may start as well: " + problem);
     return false;
+}
+
+void OnComeBackRequest(std::function<void()> handler)
+{
+    g_comeBack = std::move(handler);
 }
 
 void AskRunningCopyToComeBack()

@@ -20,6 +20,7 @@
 #include "platform/draw/picture_impl.h"
 #include "platform/seams/seams.h"
 #include "platform/tray/status_notifier_impl.h"
+#include "platform/system/instance.h"
 #include "platform/system/tick_source.h"
 #include "platform/tray/tray_impl.h"
 #include "platform/tray/menu_export.h"
@@ -170,6 +171,10 @@ std::int32_t Add(const Key& key, const Request& r)
 {
     if (Icons().count(key))
         return 0;
+    // A later copy's request comes to the icons: they know whether anything on the desktop
+    // can bring their windows back.
+    static const bool listening = (OnComeBackRequest(RestoreUnreachableIconWindows), true);
+    (void)listening;
     TrayIcon& icon = Icons()[key];
     icon.hWnd = r.hWnd;
     icon.qt = new QSystemTrayIcon;

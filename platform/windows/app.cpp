@@ -17,6 +17,7 @@
 
 #include "platform/windows/app_impl.h"
 #include "platform/system/command_line.h"
+#include "platform/system/instance.h"
 #include "platform/draw/font_check.h"
 #include "platform/seams/seams.h"
 #include "platform/system/tick_source.h"
@@ -197,19 +198,6 @@ void DoEvents(std::uint32_t waitMs)
     wake.setTimerType(Qt::PreciseTimer);
     wake.start(int(std::min<std::uint32_t>(waitMs, INT_MAX)));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-std::string ProgramFolder()
-{
-    if (const auto& folder = seams::detail::ProgramFolder())
-        return *folder;
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    std::string exe(path, std::size_t(n));
-    const std::size_t slash = exe.rfind('/');
-    return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
 int VersionMajor() { return g_identity.versionMajor; }
