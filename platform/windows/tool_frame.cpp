@@ -10,6 +10,7 @@
 #include "platform/draw/fonts.h"
 #include "platform/seams/seams.h"
 #include "platform/types.h"
+#include "platform/windows/device_pixels.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
 
@@ -186,17 +187,18 @@ void ToolFrame::mousePressEvent(QMouseEvent* e)
     // The move starts with the first motion: a window manager handed the press of a
     // mere click might still be moving the window after the button has come up.
     m_movePending = true;
-    m_pressAt = e->globalPosition().toPoint();
+    m_pressAt = e->globalPosition();
     m_dragOffset = at;
 }
 
 void ToolFrame::BeginMove()
 {
     m_movePending = false;
+    const QPoint root = device::ToDevice(m_pressAt);  // the window manager's pixels
     if (seams::detail::DesktopMovesRecorded()) {
-        seams::DesktopMoves().push_back({m_window.handle, m_pressAt.x(), m_pressAt.y()});
+        seams::DesktopMoves().push_back({m_window.handle, m_pressAt.toPoint().x(), m_pressAt.toPoint().y()});
         m_desktopMoving = true;
-    } else if (x11::BeginMove(std::uint32_t(winId()), m_pressAt.x(), m_pressAt.y(), 1)) {
+    } else if (x11::BeginMove(std::uint32_t(winId()), root.x(), root.y(), 1)) {
         m_desktopMoving = true;
     } else {
         // Without a window manager that moves windows for us, the window follows the pointer.
@@ -209,7 +211,7 @@ void ToolFrame::mouseMoveEvent(QMouseEvent* e)
     if (e->buttons() == Qt::NoButton)
         m_desktopMoving = false;
     const QPoint at = e->position().toPoint();
-    if (m_movePending && (e->buttons() & Qt::LeftButton) && e->globalPosition().toPoint() != m_pressAt)
+    if (m_movePending && (e->buttons() & Qt::LeftButton) && e->globalPosition().toPoint() != m_pressAt.toPoint())
         BeginMove();
     if (m_closePressed) {
         const bool on = m_layout.closeBox.contains(at);
@@ -247,7 +249,7 @@ void ToolFrame::moveEvent(QMoveEvent* e)
         m_window.stands = at;
         m_window.unanswered.clear();
     } else {
-        m_window.TakePosition(at.x(), at.y(), e->spontaneous());
+        m_window.TakePosition(QPointF(at), e->spontaneous());
     }
 }
 

@@ -1,0 +1,89 @@
+"""The clock on a desktop scaled by 2, as QT_SCALE_FACTOR=2 scales it and as Xft.dpi: 192
+does: the windows are twice as large in the X server's pixels, a drag keeps the info
+window right under the clock window, and the next start puts the clock where it stood.
+The settings keep the position in twips of the unscaled pixel, 15 to it, at every scale."""
+import os
+import signal
+import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+
+FRAME = 3
+CLOCK_SIZE = (124, 86)  # unscaled pixels, frame included
+INFO_SIZE = (124, 97)
+INFO_BUTTON = (110, 72)  # client-area pixels of the ▼ button
+GRAB = (40, 60)          # a point of the face, client-area pixels
+WHITE = (255, 255, 255)
+
+# How a desktop is scaled: an environment variable of the program's, or the X resources
+# that every program on the display reads as it starts.
+WAYS = [
+    ("QT_SCALE_FACTOR=2", {"QT_SCALE_FACTOR": "2"}, None),
+    ("Xft.dpi: 192", {}, b"Xft.dpi: 192\n"),
+]
+SCALE = 2
+
+
+class ScaledScreensTest(harness.DesktopTest):
+    def setUp(self):
+        pass  # each case starts the desktop it needs
+
+    def client_point(self, window, x, y):
+        """A point of the clock window's client area (unscaled pixels) on the screen."""
+        left, top, _, _ = self.desktop.geometry(window)
+        return left + SCALE * (FRAME + x) + SCALE // 2, top + SCALE * (FRAME + y) + SCALE // 2
+
+    def start_desktop(self, resources):
+        self.desktop = harness.Desktop(1920, 1200)
+        self.addCleanup(self.desktop.close)
+        if resources:
+            self.desktop.run_tool("xrdb", "-merge", input=resources)
+
+    def wait_at(self, window, place, what):
+        try:
+            harness.wait_until(lambda: self.desktop.geometry(window)[:2] == place, 10, what)
+        except AssertionError:
+            self.fail("%s: it stands at %d, %d" % ((what,) + self.desktop.geometry(window)[:2]))
+
+    def test_a_drag_keeps_the_info_window_under_the_clock_and_a_restart_stands_there(self):
+        for way, env, resources in WAYS:
+            with self.subTest(way=way):
+                self.start_desktop(resources)
+                folder = self.desktop.program_folder()
+                size = (SCALE * CLOCK_SIZE[0], SCALE * CLOCK_SIZE[1])
+                program = self.desktop.start("tokibako", folder, extra_env=env)
+                clock = program.wait_window(*size)
+                # The ▼ button shows the info window, once the button is painted.
+                corner = self.client_point(clock, *INFO_BUTTON)
+                harness.wait_until(lambda: self.desktop.capture().pixel(*corner) == WHITE, 10, "the ▼ button")
+                self.desktop.click(*self.client_point(clock, INFO_BUTTON[0] + 4, INFO_BUTTON[1] + 4))
+                info = self.desktop.info_window(program, clock)
+                harness.wait_until(lambda: self.desktop.is_viewable(info), 10, "the info window shown")
+                self.assertEqual(self.desktop.geometry(info),
+                                 (0, size[1], SCALE * INFO_SIZE[0], SCALE * INFO_SIZE[1]))
+
+                start = self.client_point(clock, *GRAB)
+                self.desktop.drag(start[0], start[1], start[0] + 800, start[1] + 600, steps=20)
+                self.wait_at(clock, (800, 600), "the clock window dragged to 800, 600")
+                self.wait_at(info, (800, 600 + size[1]), "the info window under the clock window")
+
+                program.popen.send_signal(signal.SIGTERM)
+                self.assertEqual(program.wait_exit(10), 0)
+                with open(os.path.join(folder, "tokib.dat"), "rb") as f:
+                    record = f.read()
+                self.assertEqual(struct.unpack("<hh", record[:4]), (800 // SCALE * 15, 600 // SCALE * 15))
+
+                program = self.desktop.start("tokibako", folder, extra_env=env)
+                clock = program.wait_window(*size)
+                info = self.desktop.info_window(program, clock)
+                harness.wait_until(lambda: self.desktop.is_viewable(info), 10, "the info window shown again")
+                self.assertEqual(self.desktop.geometry(clock)[:2], (800, 600))
+                self.wait_at(info, (800, 600 + size[1]), "the info window under the clock window again")
+                program.popen.send_signal(signal.SIGTERM)
+                self.assertEqual(program.wait_exit(10), 0)
+
+
+if __name__ == "__main__":
+    harness.main()
