@@ -23,15 +23,16 @@ const fonts::Resolved& CaptionFont()
     return fonts::Resolve({"ＭＳ Ｐゴシック", fonts::PixelSizeForPoints(8), true, false});
 }
 
-// One ring of a 3D edge: light on the top and left, dark on the bottom and right.
+// One ring of a 3D edge: light on the top and left, dark on the bottom and right. Each
+// side is a box one pixel thick: on a scaled desktop a box covers its device pixels
+// exactly, where a line's pen, as wide as a pixel, straddles the pixel's edges and leaves
+// rows of the frame unpainted.
 void Ring(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
 {
-    p.setPen(topLeft);
-    p.drawLine(r.left(), r.top(), r.right(), r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
-    p.setPen(bottomRight);
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
 }
 
 // How bright a colour looks, from 0 for black to 1 for white (the sRGB relative luminance).
@@ -144,10 +145,10 @@ void ToolFrame::DrawCloseBox(QPainter& p) const
     const int shift = m_closeSunken ? 1 : 0;
     const int size = box.width() - 6;
     const int x0 = box.left() + 3 + shift, y0 = box.top() + 3 + shift;
-    p.setPen(pal.color(QPalette::ButtonText));
+    const QColor ink = pal.color(QPalette::ButtonText);
     for (int i = 0; i < size - 1; ++i) {
-        p.drawLine(x0 + i, y0 + i, x0 + i + 1, y0 + i);
-        p.drawLine(x0 + size - 2 - i, y0 + i, x0 + size - 1 - i, y0 + i);
+        p.fillRect(QRect(x0 + i, y0 + i, 2, 1), ink);
+        p.fillRect(QRect(x0 + size - 2 - i, y0 + i, 2, 1), ink);
     }
 }
 

@@ -51,7 +51,9 @@ Colour ButtonFace()
     return RGB(c.red(), c.green(), c.blue());
 }
 
-// The fixed dialog frame, three rings of the desktop palette's 3D colours.
+// The fixed dialog frame, three rings of the desktop palette's 3D colours. Each side of a
+// ring is a box one pixel thick, which covers its device pixels exactly on a scaled
+// desktop too; a line's pen there straddles the pixel's edges.
 class FrameWidget : public QWidget {
 public:
     explicit FrameWidget(Window::Impl& w) : m_window(w) {}
@@ -68,12 +70,10 @@ protected:
         };
         const int w = width(), h = height();
         for (int i = 0; i < m_window.frame && i < 3; ++i) {
-            p.setPen(rings[i][0]);
-            p.drawLine(i, i, w - 1 - i, i);
-            p.drawLine(i, i, i, h - 1 - i);
-            p.setPen(rings[i][1]);
-            p.drawLine(i, h - 1 - i, w - 1 - i, h - 1 - i);
-            p.drawLine(w - 1 - i, i, w - 1 - i, h - 1 - i);
+            p.fillRect(QRect(i, i, w - 2 * i, 1), rings[i][0]);
+            p.fillRect(QRect(i, i, 1, h - 2 * i), rings[i][0]);
+            p.fillRect(QRect(i, h - 1 - i, w - 2 * i, 1), rings[i][1]);
+            p.fillRect(QRect(w - 1 - i, i, 1, h - 2 * i), rings[i][1]);
         }
     }
     void moveEvent(QMoveEvent* e) override

@@ -1,7 +1,9 @@
 """The clock on a desktop scaled by 2, as QT_SCALE_FACTOR=2 scales it and as Xft.dpi: 192
 does: the windows are twice as large in the X server's pixels, a drag keeps the info
 window right under the clock window, and the next start puts the clock where it stood.
-The settings keep the position in twips of the unscaled pixel, 15 to it, at every scale."""
+The settings keep the position in twips of the unscaled pixel, 15 to it, at every scale.
+The frames of the clock window and of @kei are whole: each ring of their raised edges
+two device pixels thick, in one colour all along."""
 import os
 import signal
 import struct
@@ -16,6 +18,8 @@ INFO_SIZE = (124, 97)
 INFO_BUTTON = (110, 72)  # client-area pixels of the ▼ button
 GRAB = (40, 60)          # a point of the face, client-area pixels
 WHITE = (255, 255, 255)
+KEI_CLIENT = (56, 9)
+KEI_BORDER, KEI_CAPTION = 2, 15
 
 # How a desktop is scaled: an environment variable of the program's, or the X resources
 # that every program on the display reads as it starts.
@@ -83,6 +87,35 @@ class ScaledScreensTest(harness.DesktopTest):
                 self.wait_at(info, (800, 600 + size[1]), "the info window under the clock window again")
                 program.popen.send_signal(signal.SIGTERM)
                 self.assertEqual(program.wait_exit(10), 0)
+
+    def assert_rings_whole(self, image, rings, what):
+        """Each ring of the edge along the top and the right of the window: SCALE rows (or
+        columns) of device pixels, all of one colour from corner to corner."""
+        inset = SCALE * rings
+        for ring in range(rings):
+            for side, lines in (("top", [image.crop(inset, SCALE * ring + i, image.width - 2 * inset, 1)
+                                          for i in range(SCALE)]),
+                                ("right", [image.crop(image.width - 1 - SCALE * ring - i, inset, 1,
+                                                      image.height - 2 * inset) for i in range(SCALE)])):
+                colours = [line.region_colours(0, 0, line.width, line.height) for line in lines]
+                self.assertEqual(len(set().union(*colours)), 1,
+                                 "%s: ring %d along the %s holds %s" % (what, ring, side, colours))
+
+    def test_the_frames_are_whole(self):
+        for way, env, resources in WAYS:
+            with self.subTest(way=way):
+                self.start_desktop(resources)
+                program = self.desktop.start("tokibako", extra_env=env)
+                clock = program.wait_window(SCALE * CLOCK_SIZE[0], SCALE * CLOCK_SIZE[1])
+                kei_size = (SCALE * (KEI_CLIENT[0] + 2 * KEI_BORDER),
+                            SCALE * (KEI_CLIENT[1] + KEI_CAPTION + 2 * KEI_BORDER))
+                kei = self.desktop.start("@kei", extra_env=env).wait_window(*kei_size)
+                # Both show their drawing once the caption reads the Internet time.
+                harness.wait_until(lambda: self.desktop.wm_name(kei).startswith("@ "), 10, "@kei's first tick")
+                harness.wait_until(lambda: (0, 0, 0) in self.desktop.capture(kei).region_colours(
+                    0, 0, kei_size[0], kei_size[1]), 10, "@kei's time of day")
+                self.assert_rings_whole(self.desktop.capture(clock), FRAME, "the clock window")
+                self.assert_rings_whole(self.desktop.capture(kei), KEI_BORDER, "@kei")
 
 
 if __name__ == "__main__":
