@@ -3,7 +3,9 @@ does: the windows are twice as large in the X server's pixels, a drag keeps the 
 window right under the clock window, and the next start puts the clock where it stood.
 The settings keep the position in twips of the unscaled pixel, 15 to it, at every scale.
 The frames of the clock window and of @kei are whole: each ring of their raised edges
-two device pixels thick, in one colour all along."""
+two device pixels thick, in one colour all along. At fractional scales (1.5, and 1.25)
+the readouts' digits are drawn at the screen's own resolution: a digit has one shape
+wherever it stands on the face, though the lines stand at fractions of a device pixel."""
 import os
 import signal
 import struct
@@ -11,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
+import pictures  # noqa: E402
 
 FRAME = 3
 CLOCK_SIZE = (124, 86)  # unscaled pixels, frame included
@@ -116,6 +119,57 @@ class ScaledScreensTest(harness.DesktopTest):
                     0, 0, kei_size[0], kei_size[1]), 10, "@kei's time of day")
                 self.assert_rings_whole(self.desktop.capture(clock), FRAME, "the clock window")
                 self.assert_rings_whole(self.desktop.capture(kei), KEI_BORDER, "@kei")
+
+    def test_the_readouts_digits_keep_their_shape_at_fractional_scales(self):
+        if pictures.built_with_sanitizer():
+            self.skipTest("AddressSanitizer does not start beside faketime")
+        fixed = pictures.fixed_time_env()
+        if not fixed:
+            self.skipTest("libfaketime is not installed (Debian package faketime)")
+        # At 21:05:08 on Sunday 3 December 2000 the time line and the date line, which stand
+        # 17 unscaled pixels apart, share the digits 0, 1 and 2. The readouts' cells are 6
+        # unscaled pixels wide, from 8 pixels into the face (the first character at index 0).
+        lines = {"time": (10, "T 21:05:08"), "date": (27, "D 2000/12/03(Sun)")}
+        for scale in (1.5, 1.25):
+            with self.subTest(scale=scale):
+                self.start_desktop(None)
+                program = self.desktop.start("tokibako", extra_env=dict(fixed, QT_SCALE_FACTOR=str(scale)))
+                clock = program.wait_window()  # the only window of a first start
+                x, y, _, _ = self.desktop.geometry(clock)
+                origin = (x + round(scale * FRAME), y + round(scale * FRAME))
+
+                def shapes():
+                    image = self.desktop.capture()
+                    found = {}
+                    for name, (top, text) in lines.items():
+                        for i, c in enumerate(text):
+                            if c not in "012":
+                                continue
+                            left, right = (origin[0] + int(scale * (8 + 6 * j)) for j in (i, i + 1))
+                            cell = image.crop(left, origin[1] + int(scale * top), right - left, int(scale * 14))
+                            found.setdefault(c, []).append(("%s line, index %d" % (name, i), ink(cell)))
+                    return found if all(shape for shapes in found.values() for _, shape in shapes) else None
+
+                found = harness.wait_until(shapes, 10, "the time and date lines")
+                for c, drawn in found.items():
+                    first = drawn[0][1]
+                    for where, shape in drawn[1:]:
+                        self.assertEqual(shape, first, "the %s in the %s, against the one in the %s:\n%s\n\n%s"
+                                         % (c, where, drawn[0][0], "\n".join(shape), "\n".join(first)))
+
+
+def ink(image):
+    """The black pixels of an image as rows of # and ., cut to the rectangle they fill."""
+    rows = ["".join("#" if image.pixel(x, y) == (0, 0, 0) else "." for x in range(image.width))
+            for y in range(image.height)]
+    filled = [r for r in rows if "#" in r]
+    if not filled:
+        return ()
+    first = min(r.index("#") for r in filled)
+    last = max(r.rindex("#") for r in filled)
+    top = rows.index(filled[0])
+    bottom = len(rows) - 1 - rows[::-1].index(filled[-1])
+    return tuple(r[first:last + 1] for r in rows[top:bottom + 1])
 
 
 if __name__ == "__main__":
