@@ -90,8 +90,9 @@ ToolFrameLayout ToolFrameLayout::ForClient(QSize client)
 ToolFrame::ToolFrame(Window::Impl& window, QSize client)
     : m_window(window), m_layout(ToolFrameLayout::ForClient(client))
 {
-    // The toolkit's own frameless hint; the window manager's functions follow at mapping.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // The toolkit's own frameless hint; the window manager's functions and the utility
+    // type follow at mapping (see x11::SetUtilityType).
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(m_layout.outer);
 }

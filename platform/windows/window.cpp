@@ -106,7 +106,8 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
         top = std::move(tool);
     } else {
         top = std::make_unique<FrameWidget>(*this);
-        top->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        // A plain top-level window, named a utility window at mapping (see x11::SetUtilityType).
+        top->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         client = NewClientArea(top.get(), *this);
         client->setGeometry(frame, frame, cw, ch);
         top->setFixedSize(cw + 2 * frame, ch + 2 * frame);
@@ -293,6 +294,7 @@ void Window::SetVisible(bool visible)
             x11::SetOnAllDesktops(std::uint32_t(w.top->winId()));
         }
         x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
+        x11::SetUtilityType(std::uint32_t(w.top->winId()));
         if (w.design.titleBar)
             x11::SetOwnFrameMoveAndClose(std::uint32_t(w.top->winId()));
     }
