@@ -10,6 +10,7 @@
 #include "platform/draw/fonts.h"
 #include "platform/seams/seams.h"
 #include "platform/types.h"
+#include "platform/windows/added_room.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
 
@@ -102,6 +103,7 @@ bool ToolFrame::ShownActive() const { return isActiveWindow(); }
 void ToolFrame::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    FillAddedRoom(p, size(), m_layout.outer, palette().color(QPalette::Button));
     DrawBorder(p);
     DrawCaption(p);
     DrawCloseBox(p);

@@ -20,6 +20,7 @@
 #include "platform/draw/units_impl.h"
 #include "platform/picture.h"
 #include "platform/system/tick_source.h"
+#include "platform/windows/added_room.h"
 #include "platform/windows/app_impl.h"
 #include "platform/windows/client_area.h"
 #include "platform/windows/tool_frame.h"
@@ -65,7 +66,10 @@ protected:
             {pal.color(QPalette::Light), pal.color(QPalette::Dark)},
             {pal.color(QPalette::Button), pal.color(QPalette::Button)},
         };
-        const int w = width(), h = height();
+        // The frame stands around the design's area, the fixed size; room that the window
+        // manager adds beyond it takes the frame's face, the window's back colour too.
+        const int w = minimumWidth(), h = minimumHeight();
+        FillAddedRoom(p, size(), minimumSize(), pal.color(QPalette::Button));
         for (int i = 0; i < m_window.frame && i < 3; ++i) {
             p.setPen(rings[i][0]);
             p.drawLine(i, i, w - 1 - i, i);
