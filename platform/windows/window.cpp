@@ -299,6 +299,8 @@ void Window::SetVisible(bool visible)
         }
         x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
         x11::SetUtilityType(std::uint32_t(w.top->winId()));
+        if (!w.design.name.empty())
+            x11::SetRole(std::uint32_t(w.top->winId()), w.design.name);
         if (w.design.titleBar)
             x11::SetOwnFrameMoveAndClose(std::uint32_t(w.top->winId()));
     }

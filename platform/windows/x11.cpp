@@ -144,6 +144,15 @@ void SetUtilityType(std::uint32_t window)
                         types);
 }
 
+void SetRole(std::uint32_t window, const std::string& role)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "WM_WINDOW_ROLE"), XCB_ATOM_STRING, 8,
+                        std::uint32_t(role.size()), role.data());
+}
+
 bool BeginMove(std::uint32_t window, int rootX, int rootY, int button)
 {
     xcb_connection_t* c = Connection();

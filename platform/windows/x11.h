@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::x11 {
@@ -27,6 +28,8 @@ void SetOwnFrameMoveAndClose(std::uint32_t window);
 // never maps as the one it is transient for (WM_TRANSIENT_FOR), and KWin keeps a
 // transient on that window's desktop, and iconic, whatever the window itself asks for.
 void SetUtilityType(std::uint32_t window);
+// Names the window's role (WM_WINDOW_ROLE), which tells it from the program's other windows.
+void SetRole(std::uint32_t window, const std::string& role);
 // With a mouse button held down on the window's own title bar: hands the drag to the
 // window manager (_NET_WM_MOVERESIZE), which moves the window with the pointer until the
 // button is released. False when no window manager offers it.
