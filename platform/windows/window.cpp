@@ -20,6 +20,7 @@
 #include "platform/draw/units_impl.h"
 #include "platform/picture.h"
 #include "platform/system/tick_source.h"
+#include "platform/windows/added_room.h"
 #include "platform/windows/app_impl.h"
 #include "platform/windows/client_area.h"
 #include "platform/windows/tool_frame.h"
@@ -65,7 +66,10 @@ protected:
             {pal.color(QPalette::Light), pal.color(QPalette::Dark)},
             {pal.color(QPalette::Button), pal.color(QPalette::Button)},
         };
-        const int w = width(), h = height();
+        // The frame stands around the design's area, the fixed size; room that the window
+        // manager adds beyond it takes the frame's face, the window's back colour too.
+        const int w = minimumWidth(), h = minimumHeight();
+        FillAddedRoom(p, size(), minimumSize(), pal.color(QPalette::Button));
         for (int i = 0; i < m_window.frame && i < 3; ++i) {
             p.setPen(rings[i][0]);
             p.drawLine(i, i, w - 1 - i, i);
@@ -106,7 +110,8 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
         top = std::move(tool);
     } else {
         top = std::make_unique<FrameWidget>(*this);
-        top->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        // A plain top-level window, named a utility window at mapping (see x11::SetUtilityType).
+        top->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         client = NewClientArea(top.get(), *this);
         client->setGeometry(frame, frame, cw, ch);
         top->setFixedSize(cw + 2 * frame, ch + 2 * frame);
@@ -293,6 +298,9 @@ void Window::SetVisible(bool visible)
             x11::SetOnAllDesktops(std::uint32_t(w.top->winId()));
         }
         x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
+        x11::SetUtilityType(std::uint32_t(w.top->winId()));
+        if (!w.design.name.empty())
+            x11::SetRole(std::uint32_t(w.top->winId()), w.design.name);
         if (w.design.titleBar)
             x11::SetOwnFrameMoveAndClose(std::uint32_t(w.top->winId()));
     }
