@@ -13,6 +13,7 @@ namespace {
 platform::WindowDesign KeiDesign()
 {
     platform::WindowDesign d;
+    d.name = "Form1";
     d.caption = "@kei!!";
     d.titleBar = true;
     // The tick draws straight to the window; nothing keeps the picture.

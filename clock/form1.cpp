@@ -19,6 +19,7 @@ namespace {
 platform::WindowDesign ClockDesign()
 {
     platform::WindowDesign d;
+    d.name = "Form1";
     d.clientWidth = 1770;
     d.clientHeight = 1290;  // the startup sets the outer height, which leaves 1200
     d.everyWorkspace = true;  // a desktop clock stays in view whichever workspace is shown

@@ -14,6 +14,7 @@ namespace {
 platform::WindowDesign InfoDesign()
 {
     platform::WindowDesign d;
+    d.name = "Form2";
     d.clientWidth = 1770;  // the clock window's client width
     d.clientHeight = 1365;
     d.left = 45;  // until the window is placed by the clock window

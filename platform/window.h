@@ -21,6 +21,9 @@ struct WindowDesign {
     bool everyWorkspace = false;  // shown on every workspace of the desktop
     float left = 0, top = 0;  // twips
     std::string caption;
+    // The design's name of the window (Form1, Form2): the role by which a window manager's
+    // rules tell the windows of one program apart (sway's for_window, for one).
+    std::string name;
 };
 
 class Window {

@@ -8,12 +8,44 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "platform/windows/menu_impl.h"
 #include "platform/seams/seams.h"
 #include "platform/system/tick_source.h"
 
 namespace platform {
+namespace {
+
+// A pop-up on the screen: the action that shows each item of it, its submenus' too.
+struct ShownPopup {
+    std::map<const MenuItem*, QAction*> actions;
+};
+std::vector<ShownPopup*> g_shownPopups;  // innermost last
+
+// The item's states on the action that shows it. An open pop-up runs the event loop, and
+// a notification area's choices run meanwhile: its marks and greyed items follow theirs.
+void ShowStates(QAction& action, const MenuItem& item)
+{
+    action.setVisible(item.Visible());
+    if (QMenu* sub = action.menu<QMenu*>()) {
+        sub->setEnabled(item.Enabled());
+        return;
+    }
+    // Only a checked item shows a mark here; an unchecked switch looks like a command.
+    action.setCheckable(item.Checked());
+    action.setChecked(item.Checked());
+    action.setEnabled(item.Enabled());
+}
+
+void FollowInShownPopups(const MenuItem& item)
+{
+    for (ShownPopup* popup : g_shownPopups)
+        if (auto it = popup->actions.find(&item); it != popup->actions.end())
+            ShowStates(*it->second, item);
+}
+
+}  // namespace
 
 MenuItem::MenuItem(std::string caption) : m_caption(std::move(caption)) {}
 
@@ -28,6 +60,7 @@ void MenuItem::Set(bool& state, bool value)
     if (state == value)
         return;
     state = value;
+    FollowInShownPopups(*this);
     if (onChanged)
         onChanged(*this);
 }
@@ -98,28 +131,23 @@ bool Holds(const MenuItem& tree, const MenuItem* item)
                        [item](const MenuItem* child) { return Holds(*child, item); });
 }
 
-void Fill(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>& chosen)
+// Hidden items are there too, hidden: they show once they are made visible.
+void Fill(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>& chosen, ShownPopup& shown)
 {
     for (MenuItem* child : item.Items()) {
-        if (!child->Visible())
-            continue;
+        QAction* action = nullptr;
         if (child->IsSeparator()) {
-            menu.addSeparator();
-            continue;
+            action = menu.addSeparator();
+        } else if (!child->Items().empty()) {
+            QMenu* sub = menu.addMenu(QString::fromStdString(child->Caption()));
+            Fill(*sub, *child, chosen, shown);
+            action = sub->menuAction();
+        } else {
+            action = menu.addAction(QString::fromStdString(child->Caption()));
+            chosen[action] = child;
         }
-        const QString caption = QString::fromStdString(child->Caption());
-        if (!child->Items().empty()) {
-            QMenu* sub = menu.addMenu(caption);
-            sub->setEnabled(child->Enabled());
-            Fill(*sub, *child, chosen);
-            continue;
-        }
-        QAction* action = menu.addAction(caption);
-        // Only a checked item shows a mark here; an unchecked switch looks like a command.
-        action->setCheckable(child->Checked());
-        action->setChecked(child->Checked());
-        action->setEnabled(child->Enabled());
-        chosen[action] = child;
+        ShowStates(*action, *child);
+        shown.actions[child] = action;
     }
 }
 
@@ -128,7 +156,12 @@ MenuItem* ChosenByUser(MenuItem& menu)
 {
     QMenu popup;
     std::map<QAction*, MenuItem*> chosen;
-    Fill(popup, menu, chosen);
+    ShownPopup shown;
+    Fill(popup, menu, chosen, shown);
+    struct Showing {
+        explicit Showing(ShownPopup& s) { g_shownPopups.push_back(&s); }
+        ~Showing() { g_shownPopups.pop_back(); }
+    } showing(shown);
     QAction* action = popup.exec(QCursor::pos());
     auto it = chosen.find(action);
     return it == chosen.end() ? nullptr : it->second;

@@ -1,20 +1,12 @@
 #include "platform/scrollbar.h"
-#include "platform/draw/units_impl.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QTimer>
 #include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 
 #include <algorithm>
-#include <cmath>
-#include <string>
-#include <vector>
 
-#include "platform/seams/seams.h"
+#include "platform/draw/units_impl.h"
 #include "platform/types.h"
 #include "platform/window.h"
 #include "platform/windows/scrollbar_impl.h"

@@ -10,6 +10,7 @@
 #include "platform/draw/fonts.h"
 #include "platform/seams/seams.h"
 #include "platform/types.h"
+#include "platform/windows/added_room.h"
 #include "platform/windows/device_pixels.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
@@ -92,8 +93,9 @@ ToolFrameLayout ToolFrameLayout::ForClient(QSize client)
 ToolFrame::ToolFrame(Window::Impl& window, QSize client)
     : m_window(window), m_layout(ToolFrameLayout::ForClient(client))
 {
-    // The toolkit's own frameless hint; the window manager's functions follow at mapping.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // The toolkit's own frameless hint; the window manager's functions and the utility
+    // type follow at mapping (see x11::SetUtilityType).
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(m_layout.outer);
 }
@@ -103,6 +105,7 @@ bool ToolFrame::ShownActive() const { return isActiveWindow(); }
 void ToolFrame::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    FillAddedRoom(p, size(), m_layout.outer, palette().color(QPalette::Button));
     DrawBorder(p);
     DrawCaption(p);
     DrawCloseBox(p);

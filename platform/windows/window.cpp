@@ -20,6 +20,7 @@
 #include "platform/draw/units_impl.h"
 #include "platform/picture.h"
 #include "platform/system/tick_source.h"
+#include "platform/windows/added_room.h"
 #include "platform/windows/app_impl.h"
 #include "platform/windows/client_area.h"
 #include "platform/windows/device_pixels.h"
@@ -68,7 +69,10 @@ protected:
             {pal.color(QPalette::Light), pal.color(QPalette::Dark)},
             {pal.color(QPalette::Button), pal.color(QPalette::Button)},
         };
-        const int w = width(), h = height();
+        // The frame stands around the design's area, the fixed size; room that the window
+        // manager adds beyond it takes the frame's face, the window's back colour too.
+        const int w = minimumWidth(), h = minimumHeight();
+        FillAddedRoom(p, size(), minimumSize(), pal.color(QPalette::Button));
         for (int i = 0; i < m_window.frame && i < 3; ++i) {
             p.fillRect(QRect(i, i, w - 2 * i, 1), rings[i][0]);
             p.fillRect(QRect(i, i, 1, h - 2 * i), rings[i][0]);
@@ -107,7 +111,8 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
         top = std::move(tool);
     } else {
         top = std::make_unique<FrameWidget>(*this);
-        top->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        // A plain top-level window, named a utility window at mapping (see x11::SetUtilityType).
+        top->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         client = NewClientArea(top.get(), *this);
         client->setGeometry(frame, frame, cw, ch);
         top->setFixedSize(cw + 2 * frame, ch + 2 * frame);
@@ -299,6 +304,9 @@ void Window::SetVisible(bool visible)
             x11::SetOnAllDesktops(std::uint32_t(w.top->winId()));
         }
         x11::SetInitialStates(std::uint32_t(w.top->winId()), states);
+        x11::SetUtilityType(std::uint32_t(w.top->winId()));
+        if (!w.design.name.empty())
+            x11::SetRole(std::uint32_t(w.top->winId()), w.design.name);
         if (w.design.titleBar)
             x11::SetOwnFrameMoveAndClose(std::uint32_t(w.top->winId()));
     }

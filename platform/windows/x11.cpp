@@ -132,6 +132,27 @@ void SetOwnFrameMoveAndClose(std::uint32_t window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, hints);
 }
 
+void SetUtilityType(std::uint32_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    // In order of preference; the override asks KDE for no decorations of its own.
+    const xcb_atom_t types[3] = {Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"), Atom(c, "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"),
+                                 Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 3,
+                        types);
+}
+
+void SetRole(std::uint32_t window, const std::string& role)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "WM_WINDOW_ROLE"), XCB_ATOM_STRING, 8,
+                        std::uint32_t(role.size()), role.data());
+}
+
 bool BeginMove(std::uint32_t window, int rootX, int rootY, int button)
 {
     xcb_connection_t* c = Connection();

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::x11 {
@@ -21,6 +22,14 @@ void SetOnAllDesktops(std::uint32_t window);
 // for moving and closing only, no resizing, minimising or maximising (the toolkit always
 // offers resizing).
 void SetOwnFrameMoveAndClose(std::uint32_t window);
+// Before a window is mapped: names it a utility window, and a normal one for window
+// managers that know no utility windows, in the order of preference. The
+// toolkit's own tool windows carry the same type, but it names for each a window that it
+// never maps as the one it is transient for (WM_TRANSIENT_FOR), and KWin keeps a
+// transient on that window's desktop, and iconic, whatever the window itself asks for.
+void SetUtilityType(std::uint32_t window);
+// Names the window's role (WM_WINDOW_ROLE), which tells it from the program's other windows.
+void SetRole(std::uint32_t window, const std::string& role);
 // With a mouse button held down on the window's own title bar: hands the drag to the
 // window manager (_NET_WM_MOVERESIZE), which moves the window with the pointer until the
 // button is released. False when no window manager offers it.
