@@ -70,8 +70,10 @@ protected:
             {pal.color(QPalette::Button), pal.color(QPalette::Button)},
         };
         // The frame stands around the design's area, the fixed size; room that the window
-        // manager adds beyond it takes the frame's face, the window's back colour too.
-        const int w = minimumWidth(), h = minimumHeight();
+        // manager adds beyond it takes the frame's face, the window's back colour too. One
+        // that gives less room (icewm rounds a window on a desktop scaled by 1.5 down to the
+        // toolkit's size increment of two device pixels) gets the frame around what it gives.
+        const int w = std::min(minimumWidth(), width()), h = std::min(minimumHeight(), height());
         FillAddedRoom(p, size(), minimumSize(), pal.color(QPalette::Button));
         for (int i = 0; i < m_window.frame && i < 3; ++i) {
             p.fillRect(QRect(i, i, w - 2 * i, 1), rings[i][0]);
