@@ -84,7 +84,9 @@ def show_scaled_face(scale):
     """The clock window on a screen scaled by QT_SCALE_FACTOR, as it first starts."""
     def show(desktop, env):
         program = desktop.start("tokibako", extra_env=dict(env, QT_SCALE_FACTOR=str(scale)))
-        window = program.wait_window()
+        # Found by its width: a window manager may round its height to the toolkit's size
+        # increment, and the tray icon may come first.
+        window = program.wait_window(width=round(scale * CLOCK_SIZE[0]))
         x, y, w, h = desktop.geometry(window)
         _wait_for_ink(desktop, x + int(scale * (FRAME + 8)), y + int(scale * (FRAME + 60)), int(scale * 60),
                       int(scale * 12), "the uptime line")
