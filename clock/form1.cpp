@@ -30,8 +30,12 @@ constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);
 
 Form1::Form1()
     : platform::Window(ClockDesign()),
-      normalFace(pictures::NormalFaceRows(), pictures::FacePalette()),
-      hiddenFace(pictures::HiddenFaceRows(), pictures::FacePalette()),
+      normalFace(pictures::NormalFaceRows(), pictures::FacePalette(),
+                 {pictures::FaceForSize(pictures::NormalFaceRows(), 22),
+                  pictures::FaceForSize(pictures::NormalFaceRows(), 24)}),
+      hiddenFace(pictures::HiddenFaceRows(), pictures::FacePalette(),
+                 {pictures::FaceForSize(pictures::HiddenFaceRows(), 22),
+                  pictures::FaceForSize(pictures::HiddenFaceRows(), 24)}),
       faceStrip(pictures::ButtonStripRows(), pictures::StripPalette()),
       icon(icon::ProgramIconRows(), icon::ProgramIconPalette()),
       Picture1(*this, 0, 0, 240, 240, kBlack, false),

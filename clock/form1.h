@@ -187,6 +187,8 @@ public:
     SettingsRecord settings{};
     // The file held something that could not be read: it is left as it is at exit.
     bool keepSettingsFile = false;
+    // The file holds the exact position after the record: it is kept agreeing at exit.
+    bool positionExtended = false;
 
 private:
     void BuildMenuTree();

@@ -15,6 +15,10 @@ using Palette = std::vector<std::pair<char, platform::Colour>>;
 const Rows& NormalFaceRows();  // smiling
 const Rows& HiddenFaceRows();  // straight mouth
 const Palette& FacePalette();
+// A tray face drawn for a panel's 22 or 24 pixels, where the 16 x 16 one enlarged would
+// give some of its pixels one row or column and others two: its ring, eyes and mouth at
+// twice their size, on the white square, with the transparent edge the size leaves.
+Rows FaceForSize(const Rows& face, int size);
 
 // The 32 x 8 strip of the four corner-button faces.
 const Rows& ButtonStripRows();

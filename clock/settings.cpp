@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "clock/form1.h"
+#include "clock/settings_extension.h"
 #include "info/form2.h"
 #include "platform/app.h"
 #include "platform/binary_file.h"
@@ -47,13 +50,12 @@ std::int16_t Truth(bool value)
     return value ? -1 : 0;
 }
 
-// A window outside the 16-bit range would otherwise not fit the record: it is kept at
-// the nearest position that does.
-std::int16_t StoredPosition(float twips)
+// Whole twips, ties to even, as far as the extension's 32 bits reach.
+std::int32_t StoredPosition(float twips)
 {
-    constexpr float lowest = std::numeric_limits<std::int16_t>::min();
-    constexpr float highest = std::numeric_limits<std::int16_t>::max();
-    return std::int16_t(std::nearbyint(std::clamp(twips, lowest, highest)));
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(std::nearbyint(std::clamp(double(twips), lowest, highest)));
 }
 
 float Overlap(float a, float aLength, float b, float bLength)
@@ -106,7 +108,7 @@ void Form1::LoadSettings()
     // A file that cannot be opened or read leaves the record zero: the first run. One
     // that is there but cannot be read (a failing disk) may hold the user's settings
     // still: the first run's values must not be saved over it.
-    SettingsBytes bytes{};
+    SettingsFileBytes bytes{};
     if (UsesFileBeside()) {
         // Made at once, empty, as the first run's file.
         BinaryFile file(BesidePath(), BinaryFile::Missing::Create);
@@ -121,9 +123,17 @@ void Form1::LoadSettings()
         else
             BinaryFile(BesidePath(), BinaryFile::Missing::Leave).Get(bytes);
     }
-    settings = DecodeSettings(bytes);
+    settings = DecodeSettings(RecordOf(bytes));
 
-    Move(settings.windowLeft, settings.windowTop);
+    // The record holds the position as near as its 16 bits can; the extension after it,
+    // while the record still agrees with it, holds it exactly. One that a copy reading only
+    // the record has left behind no longer agrees: that copy's position is the last one.
+    const std::optional<PositionExtension> extension = DecodePositionExtension(ExtensionOf(bytes));
+    positionExtended = extension.has_value();
+    if (extension && Agrees(*extension, settings))
+        Move(float(extension->windowLeft), float(extension->windowTop));
+    else
+        Move(settings.windowLeft, settings.windowTop);
     KeepOnScreen(*this);
 
     // Any non-zero value counts as true.
@@ -170,8 +180,10 @@ void Form1::SaveSettings()
     // The window manager may have kept the window from its last move, or moved it, with
     // word of it still on the way: the position saved is where the window stands.
     Locate();
-    settings.windowLeft = StoredPosition(Left());
-    settings.windowTop = StoredPosition(Top());
+    const PositionExtension at{StoredPosition(Left()), StoredPosition(Top())};
+    // Past the record's range its fields hold the nearest position they can.
+    settings.windowLeft = SixteenBitTwips(at.windowLeft);
+    settings.windowTop = SixteenBitTwips(at.windowTop);
     settings.onTop = Truth(menuTop.Checked());
     settings.time12Hour = Truth(menuTimeAMPM.Checked());
     settings.timeHidden = Truth(menuTimeInVis.Checked());
@@ -190,7 +202,13 @@ void Form1::SaveSettings()
         SayNotSaved("the file could not be read at the start and is left as it was");
         return;
     }
-    const SettingsBytes bytes = EncodeSettings(settings);
+    // A position that the record holds exactly leaves the rest of the file as it was, byte
+    // for byte, as a copy without the extension would; only an extension of ours already
+    // there is written again, so that it goes on agreeing with the record.
+    const SettingsFileBytes whole = Join(EncodeSettings(settings), EncodePositionExtension(at));
+    const std::span<const std::uint8_t> bytes(whole.data(), positionExtended || !FitsTheRecord(at)
+                                                                ? kSettingsFileSize
+                                                                : kSettingsRecordSize);
     if (UsesFileBeside()) {
         BinaryFile file(BesidePath(), BinaryFile::Missing::Create);
         if (!file.Put(bytes))

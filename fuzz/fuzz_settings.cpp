@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "clock/form1.h"
+#include "clock/settings_extension.h"
 #include "clock/settings_record.h"
 #include "info/form2.h"
 #include "platform/binary_file.h"
@@ -54,6 +55,13 @@ Bytes ReadFile()
 {
     std::ifstream in(SettingsFile(), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+tokibako::PositionExtensionBytes Extension(const Bytes& file)
+{
+    tokibako::PositionExtensionBytes bytes{};
+    std::copy_n(file.begin() + 29, bytes.size(), bytes.begin());
+    return bytes;
 }
 
 std::int16_t Word(const Bytes& b, std::size_t at) { return std::int16_t(b[at] | b[at + 1] << 8); }
@@ -126,9 +134,23 @@ void StartAndExit(const Bytes& input)
     delete form;
 
     const Bytes saved = ReadFile();
-    Expect(saved.size() == std::max<std::size_t>(input.size(), 29), "the file keeps its length");
-    Expect(std::equal(saved.begin() + 29, saved.end(), input.begin() + std::min<std::size_t>(input.size(), 29)),
+    // The bytes beyond the record stay, but for an extension of the program's own, which
+    // is written again to agree with the record. Every window stands within the record's
+    // reach on these screens, so no extension is added.
+    const bool extended = input.size() >= tokibako::kSettingsFileSize &&
+                          tokibako::DecodePositionExtension(Extension(input)).has_value();
+    const std::size_t kept = extended ? tokibako::kSettingsFileSize : 29;
+    Expect(saved.size() == std::max(input.size(), kept), "the file keeps its length");
+    Expect(std::equal(saved.begin() + std::ptrdiff_t(kept), saved.end(),
+                      input.begin() + std::ptrdiff_t(std::min(input.size(), kept))),
            "the bytes beyond the record stay");
+    if (extended) {
+        tokibako::SettingsBytes record{};
+        std::copy_n(saved.begin(), record.size(), record.begin());
+        const auto extension = tokibako::DecodePositionExtension(Extension(saved));
+        Expect(extension && tokibako::Agrees(*extension, tokibako::DecodeSettings(record)),
+               "the extension agrees with the record");
+    }
     for (std::size_t at : {4u, 6u, 8u, 10u, 12u, 14u, 18u, 20u, 22u, 26u})
         Expect(Word(saved, at) == 0 || Word(saved, at) == -1, "a switch is saved as -1 or 0");
     Expect(Word(saved, 24) != 0, "the saved record is marked as saved");
@@ -163,6 +185,18 @@ int main(int argc, char** argv)
         input.resize(random() % 65);
         for (std::uint8_t& b : input)
             b = random() % 2 ? special[random() % sizeof special] : std::uint8_t(random());
+        // A quarter of the files long enough carry a well-formed extension, agreeing or not.
+        if (input.size() >= tokibako::kSettingsFileSize && random() % 4 == 0) {
+            const tokibako::PositionExtension position{std::int32_t(random()), std::int32_t(random())};
+            const tokibako::PositionExtensionBytes e = tokibako::EncodePositionExtension(position);
+            std::copy(e.begin(), e.end(), input.begin() + 29);
+            if (random() % 2)
+                for (int i = 0; i < 2; ++i) {
+                    const std::int16_t word = tokibako::SixteenBitTwips(i ? position.windowTop : position.windowLeft);
+                    input[std::size_t(2 * i)] = std::uint8_t(word & 0xFF);
+                    input[std::size_t(2 * i + 1)] = std::uint8_t(std::uint16_t(word) >> 8);
+                }
+        }
         OneInput(input.data(), input.size());
     }
     std::printf("%ld inputs from seed %u: no promise broken\n", runs, seed);

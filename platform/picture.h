@@ -19,6 +19,11 @@ class Window;
 class Picture {
 public:
     Picture(const std::vector<std::string>& rows, const std::vector<std::pair<char, Colour>>& palette);
+    // An icon's picture drawn for other sizes too, each as rows in the same palette: a
+    // notification area that shows icons at a size of its own choosing gets the drawing
+    // made for that size. The picture itself is the first rows.
+    Picture(const std::vector<std::string>& rows, const std::vector<std::pair<char, Colour>>& palette,
+            const std::vector<std::vector<std::string>>& otherSizes);
     ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;

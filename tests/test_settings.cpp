@@ -286,20 +286,22 @@ TEST_F(Settings, TopmostDanceOfASavedRecord)
 
 TEST_F(Settings, PositionsAtExitRoundToEvenAndClampToSixteenBits)
 {
+    // Past the 16-bit range the exact position follows the record (see test_settings_position).
     const struct {
         float left, top;
         int storedLeft, storedTop;
+        std::size_t size;
     } cases[] = {
-        {1000.5f, 1001.5f, 1000, 1002},  {-0.5f, 2.5f, 0, 2},           {-1.5f, 7.25f, -2, 7},
-        {32767.4f, -32768.4f, 32767, -32768}, {32767.5f, -32768.5f, 32767, -32768},
-        {40000, -40000, 32767, -32768},  {1e9f, -1e9f, 32767, -32768},
+        {1000.5f, 1001.5f, 1000, 1002, 29},  {-0.5f, 2.5f, 0, 2, 29},           {-1.5f, 7.25f, -2, 7, 29},
+        {32767.4f, -32768.4f, 32767, -32768, 29}, {32767.5f, -32768.5f, 32767, -32768, 45},
+        {40000, -40000, 32767, -32768, 45},  {1e9f, -1e9f, 32767, -32768, 45},
     };
     for (const auto& c : cases) {
         auto form = Start();
         form->Move(c.left, c.top);
         Unload(*form);
         const Bytes bytes = ReadSettings();
-        ASSERT_EQ(bytes.size(), 29u);
+        ASSERT_EQ(bytes.size(), c.size);
         EXPECT_EQ(std::int16_t(bytes[0] | bytes[1] << 8), c.storedLeft) << c.left;
         EXPECT_EQ(std::int16_t(bytes[2] | bytes[3] << 8), c.storedTop) << c.top;
     }

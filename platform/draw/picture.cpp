@@ -34,10 +34,19 @@ QImage ImageFromRows(const std::vector<std::string>& rows, const std::vector<std
 }
 
 Picture::Picture(const std::vector<std::string>& rows, const std::vector<std::pair<char, Colour>>& palette)
+    : Picture(rows, palette, {})
+{
+}
+
+Picture::Picture(const std::vector<std::string>& rows, const std::vector<std::pair<char, Colour>>& palette,
+                 const std::vector<std::vector<std::string>>& otherSizes)
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->image = ImageFromRows(rows, palette);
     m_impl->icon = QIcon(QPixmap::fromImage(m_impl->image));
+    m_impl->drawn = m_impl->icon;
+    for (const std::vector<std::string>& drawing : otherSizes)
+        m_impl->drawn.addPixmap(QPixmap::fromImage(ImageFromRows(drawing, palette)));
     Registry().push_back(this);
     m_impl->handle = std::uint32_t(Registry().size()) + 0x100;
 }
@@ -58,6 +67,14 @@ Colour Picture::PixelAt(int x, int y) const
 }
 
 std::uint32_t Picture::Handle() const { return m_impl->handle; }
+
+QIcon DrawingsOf(const QIcon& icon)
+{
+    for (const Picture* picture : Registry())
+        if (picture && picture->impl().icon.cacheKey() == icon.cacheKey())
+            return picture->impl().drawn;
+    return icon;
+}
 
 const Picture* PictureFromHandle(std::uint32_t handle)
 {

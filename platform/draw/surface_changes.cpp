@@ -126,6 +126,7 @@ void Surface::Impl::Changed(const QRect& r)
     const QRect bounds(0, 0, width, height);
     imageChanges.Add(r, bounds);
     screenChanges.Add(r, bounds);
+    scaledStale = true;
 }
 
 void Surface::Impl::Advance()

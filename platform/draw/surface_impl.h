@@ -107,6 +107,11 @@ struct Surface::Impl {
     QImage image;
     Changes imageChanges;
     Changes screenChanges;
+    // The image at a scaled screen's own resolution, and whether the drawing has changed
+    // since it was drawn (surface_scaled.cpp).
+    QImage scaled;
+    qreal scaledFactor = 0;
+    bool scaledStale = true;
 
     // Told when the surface was cleared or its drawing changed, so that the owner can
     // schedule a repaint.
@@ -122,6 +127,9 @@ struct Surface::Impl {
     // Ends the comparison with the last face: what it had beyond this one goes.
     void Settle();
     const QImage& Rasterise();
+    // The image with every command drawn at a device's scale (device pixels to a logical
+    // one), its device pixel ratio set to it.
+    const QImage& RasteriseAt(qreal scale);
 
 private:
     void Changed(const QRect& r);

@@ -13,6 +13,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <algorithm>
+
+#include "platform/draw/picture_impl.h"
 #include "platform/tray/menu_export.h"
 #include "platform/tray/notify_host.h"
 
@@ -82,17 +85,31 @@ void RegisterIconTypes()
     (void)registered;
 }
 
-// The icon's picture at its own size and at two and four times it, each pixel made a
-// square, so that the host scales a sharp picture to whatever size it shows.
+// The icon's picture for a size: its drawing for that size; else the picture itself where
+// its pixels become whole blocks of it; else the largest drawing below it.
+QImage ImageFor(const QIcon& icon, const QList<QSize>& drawn, int size)
+{
+    const auto exact = std::find_if(drawn.begin(), drawn.end(), [size](const QSize& d) { return d.width() == size; });
+    QSize best = exact != drawn.end() ? *exact : drawn.first();  // the picture itself is the first
+    if (exact == drawn.end() && size % std::max(1, best.width()) != 0)
+        for (const QSize& d : drawn)
+            if (d.width() < size && d.width() > best.width())
+                best = d;
+    // At its own size, whatever the screen's scale: the host scales it for its screen.
+    return platform::ImageAtSize(icon.pixmap(best, 1.0).toImage(), size);
+}
+
+// The icon's picture for each size that panels show icons at, each drawn for it, so that
+// a host that picks the size it shows has a sharp picture: one it scales to its own size
+// comes out blurred (a 32-pixel picture on a panel's 24 pixels).
 QList<DBusIconImage> Images(const QIcon& icon)
 {
     QList<DBusIconImage> images;
-    const QList<QSize> sizes = icon.availableSizes();
-    if (icon.isNull() || sizes.isEmpty())
+    const QList<QSize> drawn = icon.availableSizes();
+    if (icon.isNull() || drawn.isEmpty())
         return images;
-    const QImage picture = icon.pixmap(sizes.first()).toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int times : {1, 2, 4}) {
-        const QImage image = picture.scaled(picture.size() * times, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        const QImage image = ImageFor(icon, drawn, size);
         DBusIconImage out{image.width(), image.height(), {}};
         out.argb.reserve(image.width() * image.height() * 4);
         for (int y = 0; y < image.height(); ++y)
@@ -139,7 +156,8 @@ public:
     QString Status() const { return QStringLiteral("Active"); }
     int WindowId() const { return 0; }
     QString Empty() const { return {}; }
-    QList<DBusIconImage> IconPixmap() const { return Images(m_look.icon()); }
+    // A host shows the icon at a size of its own: it gets the picture's drawings for each.
+    QList<DBusIconImage> IconPixmap() const { return Images(platform::DrawingsOf(m_look.icon())); }
     QList<DBusIconImage> NoImages() const { return {}; }
     DBusToolTip ToolTip() const { return {{}, {}, m_look.toolTip(), {}}; }
     // The icon has clicks of its own; the menu is for the right button.

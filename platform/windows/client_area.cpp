@@ -60,7 +60,12 @@ protected:
         QPainter p(this);
         Surface::Impl& s = m_window.surface->impl();
         if (m_window.design.persistentImage || m_drawingPending) {
-            p.drawImage(0, 0, s.Rasterise());
+            // On a scaled screen the face is drawn at the screen's own resolution.
+            const qreal scale = devicePixelRatioF();
+            if (scale != 1.0)
+                p.drawImage(QPointF(0, 0), s.RasteriseAt(scale));
+            else
+                p.drawImage(0, 0, s.Rasterise());
         } else {
             // Without a persistent image, a window uncovered or shown again is blank until
             // the program draws again, at its next mark; the drawing then has to reach the
@@ -141,7 +146,8 @@ private:
         }
         if (m_shownOnce && !changes.whole && PutDirectly(changes)) {
             m_drawingPending = false;
-        } else if (!m_shownOnce || changes.whole) {
+        } else if (!m_shownOnce || changes.whole || devicePixelRatioF() != 1.0) {
+            // Glyphs drawn at a scaled screen's resolution may ink beyond the places marked.
             repaint();
         } else if (changes.rects.size() == 1) {
             repaint(changes.rects.front());

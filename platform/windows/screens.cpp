@@ -9,6 +9,7 @@
 #include "platform/seams/seams.h"
 #include "platform/types.h"
 #include "platform/draw/units_impl.h"
+#include "platform/windows/device_pixels.h"
 #include "platform/windows/x11.h"
 
 namespace platform {
@@ -33,7 +34,8 @@ QRect LessReservedStrips(const QRect& screen)
         return screen;
     int left = screen.left(), top = screen.top(), right = screen.right() + 1, bottom = screen.bottom() + 1;
     for (const x11::Reserved& strip : x11::ReservedStrips()) {
-        const QRect r(strip.area.x, strip.area.y, strip.area.width, strip.area.height);
+        // The strips are the X server's device pixels; the screens the toolkit's logical ones.
+        const QRect r = device::ToLogical(QRect(strip.area.x, strip.area.y, strip.area.width, strip.area.height));
         if (!r.intersects(screen))
             continue;
         switch (strip.edge) {

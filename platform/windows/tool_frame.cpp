@@ -11,6 +11,7 @@
 #include "platform/seams/seams.h"
 #include "platform/types.h"
 #include "platform/windows/added_room.h"
+#include "platform/windows/device_pixels.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
 
@@ -23,15 +24,16 @@ const fonts::Resolved& CaptionFont()
     return fonts::Resolve({"ＭＳ Ｐゴシック", fonts::PixelSizeForPoints(8), true, false});
 }
 
-// One ring of a 3D edge: light on the top and left, dark on the bottom and right.
+// One ring of a 3D edge: light on the top and left, dark on the bottom and right. Each
+// side is a box one pixel thick: on a scaled desktop a box covers its device pixels
+// exactly, where a line's pen, as wide as a pixel, straddles the pixel's edges and leaves
+// rows of the frame unpainted.
 void Ring(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
 {
-    p.setPen(topLeft);
-    p.drawLine(r.left(), r.top(), r.right(), r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
-    p.setPen(bottomRight);
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
 }
 
 // How bright a colour looks, from 0 for black to 1 for white (the sRGB relative luminance).
@@ -146,10 +148,10 @@ void ToolFrame::DrawCloseBox(QPainter& p) const
     const int shift = m_closeSunken ? 1 : 0;
     const int size = box.width() - 6;
     const int x0 = box.left() + 3 + shift, y0 = box.top() + 3 + shift;
-    p.setPen(pal.color(QPalette::ButtonText));
+    const QColor ink = pal.color(QPalette::ButtonText);
     for (int i = 0; i < size - 1; ++i) {
-        p.drawLine(x0 + i, y0 + i, x0 + i + 1, y0 + i);
-        p.drawLine(x0 + size - 2 - i, y0 + i, x0 + size - 1 - i, y0 + i);
+        p.fillRect(QRect(x0 + i, y0 + i, 2, 1), ink);
+        p.fillRect(QRect(x0 + size - 2 - i, y0 + i, 2, 1), ink);
     }
 }
 
@@ -189,17 +191,18 @@ void ToolFrame::mousePressEvent(QMouseEvent* e)
     // The move starts with the first motion: a window manager handed the press of a
     // mere click might still be moving the window after the button has come up.
     m_movePending = true;
-    m_pressAt = e->globalPosition().toPoint();
+    m_pressAt = e->globalPosition();
     m_dragOffset = at;
 }
 
 void ToolFrame::BeginMove()
 {
     m_movePending = false;
+    const QPoint root = device::ToDevice(m_pressAt);  // the window manager's pixels
     if (seams::detail::DesktopMovesRecorded()) {
-        seams::DesktopMoves().push_back({m_window.handle, m_pressAt.x(), m_pressAt.y()});
+        seams::DesktopMoves().push_back({m_window.handle, m_pressAt.toPoint().x(), m_pressAt.toPoint().y()});
         m_desktopMoving = true;
-    } else if (x11::BeginMove(std::uint32_t(winId()), m_pressAt.x(), m_pressAt.y(), 1)) {
+    } else if (x11::BeginMove(std::uint32_t(winId()), root.x(), root.y(), 1)) {
         m_desktopMoving = true;
     } else {
         // Without a window manager that moves windows for us, the window follows the pointer.
@@ -212,7 +215,7 @@ void ToolFrame::mouseMoveEvent(QMouseEvent* e)
     if (e->buttons() == Qt::NoButton)
         m_desktopMoving = false;
     const QPoint at = e->position().toPoint();
-    if (m_movePending && (e->buttons() & Qt::LeftButton) && e->globalPosition().toPoint() != m_pressAt)
+    if (m_movePending && (e->buttons() & Qt::LeftButton) && e->globalPosition().toPoint() != m_pressAt.toPoint())
         BeginMove();
     if (m_closePressed) {
         const bool on = m_layout.closeBox.contains(at);
@@ -250,7 +253,7 @@ void ToolFrame::moveEvent(QMoveEvent* e)
         m_window.stands = at;
         m_window.unanswered.clear();
     } else {
-        m_window.TakePosition(at.x(), at.y(), e->spontaneous());
+        m_window.TakePosition(QPointF(at), e->spontaneous());
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <QColor>
 #include <QPalette>
+#include <QPointF>
 #include <QRect>
 #include <QWidget>
 
@@ -64,7 +65,7 @@ private:
     bool m_closePressed = false;   // a press began on the close box
     bool m_closeSunken = false;    // ... and the pointer is on it
     bool m_movePending = false;    // a press on the caption waits for the pointer to move
-    QPoint m_pressAt;              // ... where it was pressed, in screen pixels
+    QPointF m_pressAt;             // ... where it was pressed, in logical pixels of the screen
     bool m_selfDrag = false;       // no window manager took the move: we follow the pointer
     QPoint m_dragOffset;           // the pointer's place in the window while we follow it
     bool m_desktopMoving = false;  // the window manager moves us; its release never reaches us

@@ -23,6 +23,7 @@
 #include "platform/windows/added_room.h"
 #include "platform/windows/app_impl.h"
 #include "platform/windows/client_area.h"
+#include "platform/windows/device_pixels.h"
 #include "platform/windows/tool_frame.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
@@ -36,12 +37,12 @@ std::vector<Window*>& Registry()
     return windows;
 }
 
-// The window manager's word of where it has put one of our windows.
+// The window manager's word of where it has put one of our windows, in device pixels.
 void TakeDesktopPlacement(std::uint32_t xWindow, int x, int y)
 {
     for (Window* window : Registry())
         if (window && window->impl().top->internalWinId() == WId(xWindow))
-            window->impl().TakePosition(x, y, true);
+            window->impl().TakePosition(device::ToLogical(QPoint(x, y)), true);
 }
 
 // The desktop palette's button face, the back colour of every window.
@@ -51,7 +52,9 @@ Colour ButtonFace()
     return RGB(c.red(), c.green(), c.blue());
 }
 
-// The fixed dialog frame, three rings of the desktop palette's 3D colours.
+// The fixed dialog frame, three rings of the desktop palette's 3D colours. Each side of a
+// ring is a box one pixel thick, which covers its device pixels exactly on a scaled
+// desktop too; a line's pen there straddles the pixel's edges.
 class FrameWidget : public QWidget {
 public:
     explicit FrameWidget(Window::Impl& w) : m_window(w) {}
@@ -67,21 +70,21 @@ protected:
             {pal.color(QPalette::Button), pal.color(QPalette::Button)},
         };
         // The frame stands around the design's area, the fixed size; room that the window
-        // manager adds beyond it takes the frame's face, the window's back colour too.
-        const int w = minimumWidth(), h = minimumHeight();
+        // manager adds beyond it takes the frame's face, the window's back colour too. One
+        // that gives less room (icewm rounds a window on a desktop scaled by 1.5 down to the
+        // toolkit's size increment of two device pixels) gets the frame around what it gives.
+        const int w = std::min(minimumWidth(), width()), h = std::min(minimumHeight(), height());
         FillAddedRoom(p, size(), minimumSize(), pal.color(QPalette::Button));
         for (int i = 0; i < m_window.frame && i < 3; ++i) {
-            p.setPen(rings[i][0]);
-            p.drawLine(i, i, w - 1 - i, i);
-            p.drawLine(i, i, i, h - 1 - i);
-            p.setPen(rings[i][1]);
-            p.drawLine(i, h - 1 - i, w - 1 - i, h - 1 - i);
-            p.drawLine(w - 1 - i, i, w - 1 - i, h - 1 - i);
+            p.fillRect(QRect(i, i, w - 2 * i, 1), rings[i][0]);
+            p.fillRect(QRect(i, i, 1, h - 2 * i), rings[i][0]);
+            p.fillRect(QRect(i, h - 1 - i, w - 2 * i, 1), rings[i][1]);
+            p.fillRect(QRect(w - 1 - i, i, 1, h - 2 * i), rings[i][1]);
         }
     }
     void moveEvent(QMoveEvent* e) override
     {
-        m_window.TakePosition(e->pos().x(), e->pos().y(), e->spontaneous());
+        m_window.TakePosition(QPointF(e->pos()), e->spontaneous());
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -143,12 +146,17 @@ int Window::Impl::OuterHeightPixels() const { return top->height(); }
 // window stands on the pixel last asked for, they read as set, fraction of a pixel and
 // all. The window manager answers each move in turn, so an answer that names a place we
 // sent the window to only tells how far it has got: Left and Top stay where it is going.
-void Window::Impl::TakePosition(int xPixels, int yPixels, bool spontaneous)
+// On a scaled desktop the window manager may put a window between two logical pixels:
+// Left and Top then say so in twips, and the toolkit's rounded word of the same place that
+// follows the window system's is no news.
+void Window::Impl::TakePosition(QPointF logical, bool spontaneous)
 {
     if (!spontaneous)
         return;  // the toolkit's echo of our own move: no news of where the window is
-    const QPoint at(xPixels, yPixels);
+    const QPoint at = logical.toPoint();  // as the toolkit rounds it
     const QPoint before = stands, beforeAsked(Px(left), Px(top_));
+    if (at == before && beforeAsked == before && unanswered.empty())
+        return;
     stands = at;
     const auto echo = std::find(unanswered.begin(), unanswered.end(), at);
     if (echo != unanswered.end()) {
@@ -156,8 +164,8 @@ void Window::Impl::TakePosition(int xPixels, int yPixels, bool spontaneous)
     } else {
         // A place of the window manager's own choosing: whatever we sent before is spent.
         unanswered.clear();
-        left = xPixels == Px(askedLeft) ? askedLeft : float(xPixels * kTwipsPerPixel);
-        top_ = yPixels == Px(askedTop) ? askedTop : float(yPixels * kTwipsPerPixel);
+        left = at.x() == Px(askedLeft) ? askedLeft : float(logical.x() * kTwipsPerPixel);
+        top_ = at.y() == Px(askedTop) ? askedTop : float(logical.y() * kTwipsPerPixel);
     }
     if (stands != before || QPoint(Px(left), Px(top_)) != beforeAsked)
         owner.OnMovedByDesktop();
@@ -172,7 +180,7 @@ void Window::Impl::TakePositionUnderPointer(QPointF local, QPointF global)
     if (design.titleBar)
         return;  // the window manager's frame lies between the screen and the client area
     const QPointF origin = global - local - QPointF(client->pos());
-    TakePosition(int(std::lround(origin.x())), int(std::lround(origin.y())), true);
+    TakePosition(QPointF(QPoint(int(std::lround(origin.x())), int(std::lround(origin.y())))), true);
 }
 
 void Window::Impl::SetTopmost(bool on)
@@ -258,7 +266,7 @@ void Window::Locate()
         return;
     if (const std::optional<x11::Area> at = x11::Placement(std::uint32_t(w.top->winId()))) {
         w.unanswered.clear();
-        w.TakePosition(at->x, at->y, true);
+        w.TakePosition(device::ToLogical(QPoint(at->x, at->y)), true);
     }
 }
 

@@ -51,9 +51,9 @@ struct Window::Impl {
     // Brings the window in front of the other normal windows as a click on the tray icon
     // or a pager does.
     void ComeForward();
-    // The window system reports where the window stands (spontaneous: from the window
-    // system, not the toolkit's echo of a move of our own).
-    void TakePosition(int xPixels, int yPixels, bool spontaneous);
+    // The window system reports where the window stands, in logical pixels (spontaneous:
+    // from the window system, not the toolkit's echo of a move of our own).
+    void TakePosition(QPointF logical, bool spontaneous);
     // The same from a mouse event's positions in the client area and on the screen.
     void TakePositionUnderPointer(QPointF local, QPointF global);
 };

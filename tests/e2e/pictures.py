@@ -80,10 +80,24 @@ def show_info_page(page):
     return show
 
 
-def show_kei(desktop, env):
+def show_scaled_face(scale):
+    """The clock window on a screen scaled by QT_SCALE_FACTOR, as it first starts."""
+    def show(desktop, env):
+        program = desktop.start("tokibako", extra_env=dict(env, QT_SCALE_FACTOR=str(scale)))
+        # Found by its width: a window manager may round its height to the toolkit's size
+        # increment, and the tray icon may come first.
+        window = program.wait_window(width=round(scale * CLOCK_SIZE[0]))
+        x, y, w, h = desktop.geometry(window)
+        _wait_for_ink(desktop, x + int(scale * (FRAME + 8)), y + int(scale * (FRAME + 60)), int(scale * 60),
+                      int(scale * 12), "the uptime line")
+        return x, y, w, h
+    return show
+
+
+def show_kei(desktop, env, scale=1):
     """@kei with its own title bar, the desktop's black around it."""
-    program = desktop.start("@kei", extra_env=env)
-    window = program.wait_window(60, 28)
+    program = desktop.start("@kei", extra_env=dict(env, QT_SCALE_FACTOR=str(scale)) if scale != 1 else env)
+    window = program.wait_window(int(60 * scale), int(28 * scale))
     # Frozen at 21:05:08 the Internet time is @ 545; once the title bar shows it and the
     # window manager has made the window the active one, the picture stands still.
     harness.wait_until(lambda: desktop.wm_name(window) == "@ 545", 10, "the Internet time in the caption")
@@ -97,9 +111,12 @@ def _still(desktop, x, y, w, h):
     return first == desktop.capture().crop(x, y, w, h).rows
 
 
-def client(x, y, w, h):
-    """A rectangle of the client area, in window pixels."""
-    return (FRAME + x, FRAME + y, w, h)
+def client(x, y, w, h, scale=1):
+    """A rectangle of the client area, in window pixels (on a scaled screen the device
+    pixels that hold it)."""
+    if scale == 1:
+        return (FRAME + x, FRAME + y, w, h)
+    return (int(scale * (FRAME + x)), int(scale * (FRAME + y)), int(scale * w) + 2, int(scale * h) + 2)
 
 
 PICTURES = {
@@ -111,6 +128,12 @@ PICTURES = {
     "info-page-2": (show_info_page(2), 3, []),
     "info-page-3": (show_info_page(3), 3, []),
     "kei": (show_kei, 4, []),
+    # On screens scaled by 1.5 and by 2, the readouts drawn at the screen's own resolution
+    # and the frames whole.
+    "screens/face-at-scale-1.5-4x": (show_scaled_face(1.5), 4, [client(0, 60, 118, 14, 1.5)]),
+    "screens/face-at-scale-2-3x": (show_scaled_face(2), 3, [client(0, 60, 118, 14, 2)]),
+    "screens/kei-at-scale-1.5-6x": (lambda desktop, env: show_kei(desktop, env, 1.5), 6, []),
+    "screens/kei-at-scale-2-4x": (lambda desktop, env: show_kei(desktop, env, 2), 4, []),
 }
 
 

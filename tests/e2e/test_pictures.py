@@ -26,8 +26,9 @@ class PicturesAreCurrentTest(harness.DesktopTest):
                 finally:
                     desktop.close()
                 if harness.SCREENSHOTS:
-                    os.makedirs(harness.SCREENSHOTS, exist_ok=True)
-                    fresh.save_png(os.path.join(harness.SCREENSHOTS, name + ".png"))
+                    path = os.path.join(harness.SCREENSHOTS, name + ".png")
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    fresh.save_png(path)
                     continue
                 path = os.path.join(pictures.DOCS, name + ".png")
                 self.assertTrue(os.path.exists(path), "docs/%s.png is missing" % name)

@@ -2,7 +2,9 @@
 click and shows the icon's menu itself, read over the session bus as such a host reads
 it: the program's menu with every switch's tick box and the marks as they stand from the
 first read on, every change announced, clicks a person could not make refused, a choice
-running its command, and a flood of clicks that the clock lives through."""
+running its command, and a flood of clicks that the clock lives through. The icon's
+pictures come at each size that panels show icons at, each drawn for its size: only black,
+white and transparent pixels, the face's drawing at a whole number of pixels a pixel."""
 import os
 import signal
 import struct
@@ -11,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
+from test_tray import HIDDEN_FACE, NORMAL_FACE  # noqa: E402
 
 BLACK = (0, 0, 0)
 # The items whose check mark the program reads, each with a tick box in the host's menu.
@@ -58,6 +61,27 @@ class StatusNotifierHost:
     def opening(self, ident):
         """What the menu answers when the host is about to open an entry's submenu."""
         return self.ask("open %d" % ident) == ["true"]
+
+
+def icon_pictures(lines):
+    """The host's reading of the icon's pictures: (width, height, rows) each."""
+    pictures = []
+    for line in lines:
+        if "x" in line and line.replace("x", "").isdigit():
+            width, height = (int(v) for v in line.split("x"))
+            pictures.append((width, height, []))
+        elif pictures:
+            pictures[-1][2].append(line)
+    return pictures
+
+
+def holds_drawing(rows, face, times):
+    """Whether the rows hold the face's drawing (its ring, eyes and mouth, the 12 x 12
+    face's rows and columns 2 to 9) with each of its pixels a block of times x times."""
+    drawing = ["".join(c * times for c in row[2:10]) for row in face[2:10] for _ in range(times)]
+    size = len(drawing)
+    return any(all(rows[y + j][x:x + size] == drawing[j] for j in range(size))
+               for y in range(len(rows) - size + 1) for x in range(len(rows[0]) - size + 1))
 
 
 def entry(entries, *labels):
@@ -174,6 +198,26 @@ class StatusNotifierTest(harness.DesktopTest):
         self.assertEqual(len(record), 29)
         show_date = struct.unpack_from("<h", record, 10)[0]
         self.assertEqual(show_date, 0)
+
+    def test_the_icon_comes_drawn_for_each_size_that_panels_show(self):
+        self.start()
+        # How many pixels each pixel of the 16-pixel face's drawing takes at each size: the
+        # 22- and 24-pixel faces are drawn at twice its size.
+        times = {16: 1, 22: 2, 24: 2, 32: 2, 48: 3, 64: 4}
+        for look, face in (("shown", NORMAL_FACE), ("hidden", HIDDEN_FACE)):
+            if look == "hidden":
+                x, y, w, h = self.desktop.geometry(self.clock)
+                self.desktop.double_click(x + w // 2, y + h // 2)
+                harness.wait_until(lambda: not self.desktop.is_viewable(self.clock), 10, "the clock hidden")
+            pictures = harness.wait_until(
+                lambda: (lambda p: p if p and holds_drawing(p[0][2], face, 1) else None)(
+                    icon_pictures(self.host.ask("icon"))), 10, "the %s look's pictures" % look)
+            self.assertEqual([(w, h) for w, h, _ in pictures], [(s, s) for s in times])
+            for width, height, rows in pictures:
+                with self.subTest(look=look, size=width):
+                    self.assertEqual(len(rows), height)
+                    self.assertEqual(set("".join(rows)) - set("KW."), set(), "pixels not drawn for the size")
+                    self.assertTrue(holds_drawing(rows, face, times[width]), "\n".join(rows))
 
 
 if __name__ == "__main__":

@@ -14,6 +14,10 @@
 //   signals          what the menu announced since the last ask, one a line:
 //                    "LayoutUpdated <revision> <parent>" and, per item updated,
 //                    "ItemsPropertiesUpdated <id> <name>=<value>..." (sorted by name)
+//   icon             the pictures of the first item's IconPixmap as a host reads them, in
+//                    their order: a line "<width>x<height>", then a line per row of pixels,
+//                    each pixel "K" (opaque black), "W" (opaque white), "." (transparent)
+//                    or "?" (anything else)
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -29,6 +33,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -192,6 +197,42 @@ void Listen(Listener& listener, const QString& service, const QString& menuPath)
     listener.listeningTo = service + menuPath;
 }
 
+void PrintIcon(const Watcher& watcher)
+{
+    QString service, path;
+    if (!ItemAddress(watcher, service, path))
+        return;
+    QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return;
+    const QDBusArgument images =
+        reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    images.beginArray();
+    while (!images.atEnd()) {
+        int width = 0, height = 0;
+        QByteArray argb;
+        images.beginStructure();
+        images >> width >> height >> argb;
+        images.endStructure();
+        Say(QStringLiteral("%1x%2").arg(width).arg(height));
+        for (int y = 0; y < height; ++y) {
+            QString row;
+            for (int x = 0; x < width; ++x) {
+                const int at = 4 * (y * width + x);
+                const auto byte = [&](int i) { return at + i < argb.size() ? std::uint8_t(argb[at + i]) : 0; };
+                const bool opaque = byte(0) == 0xFF, black = !byte(1) && !byte(2) && !byte(3);
+                const bool white = byte(1) == 0xFF && byte(2) == 0xFF && byte(3) == 0xFF;
+                row += byte(0) == 0 ? '.' : opaque && black ? 'K' : opaque && white ? 'W' : '?';
+            }
+            Say(row);
+        }
+    }
+    images.endArray();
+}
+
 void Run(Watcher& watcher, Listener& listener, const QString& line)
 {
     const QStringList words = line.split(' ', Qt::SkipEmptyParts);
@@ -201,6 +242,8 @@ void Run(Watcher& watcher, Listener& listener, const QString& line)
     if (words[0] == "items") {
         for (const QString& item : watcher.items())
             Say(item);
+    } else if (words[0] == "icon") {
+        PrintIcon(watcher);
     } else if (MenuAddress(watcher, service, menuPath)) {
         Listen(listener, service, menuPath);
         QDBusInterface menu(service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QDBusConnection::sessionBus());
