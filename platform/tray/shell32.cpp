@@ -89,6 +89,12 @@ void Apply(TrayIcon& icon, const Request& r)
         icon.sni->LookChanged();
 }
 
+// Not a mouse message: a request to bring the icon's window back. It becomes one as it
+// runs, so that however many come together, each finds the window as the one before left
+// it: the double-click that shows a hidden window, or the click that brings a shown one
+// forward; never a second double-click that hides it again.
+constexpr std::uint32_t kBringBack = 0x10000;
+
 // The mouse message of a click. An XEmbed tray reports a double-click as a click and a
 // double-click; a StatusNotifierItem host reports only clicks, so two quick clicks
 // there make the double-click.
@@ -114,6 +120,12 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
     }
 }
 
+// One message on its way to an icon's window.
+struct Message {
+    std::uint32_t hWnd = 0;
+    std::uint32_t message = 0;
+};
+
 // The icon's callback: the mouse message reaches the window as a mouse move whose x
 // is the message in twips, the only form of it that a window's events carry. It is
 // posted, as the shell posts it, so that the icon's own mouse event has ended before
@@ -126,27 +138,31 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
 constexpr int kDeepestMessage = 8;
 int g_messagesRunning = 0;
 
-std::deque<std::pair<std::uint32_t, std::uint32_t>>& WaitingMessages()
+std::deque<Message>& WaitingMessages()
 {
-    static std::deque<std::pair<std::uint32_t, std::uint32_t>> waiting;
+    static std::deque<Message> waiting;
     return waiting;
 }
 
-void RunMessage(std::uint32_t hWnd, std::uint32_t message)
+void RunMessage(const Message& m)
 {
     if (g_messagesRunning >= kDeepestMessage) {
-        WaitingMessages().emplace_back(hWnd, message);
+        WaitingMessages().push_back(m);
         return;
     }
     ++g_messagesRunning;
     TickSource::CatchUpAll();  // the click may change what the timers draw
-    if (Window* window = WindowFromHandle(hWnd))
+    if (Window* window = WindowFromHandle(m.hWnd)) {
+        std::uint32_t message = m.message;
+        if (message == kBringBack)
+            message = window->Visible() ? WM_LBUTTONUP : WM_LBUTTONDBLCLK;
         window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
+    }
     --g_messagesRunning;
     while (g_messagesRunning == 0 && !WaitingMessages().empty()) {
-        const auto [nextWindow, next] = WaitingMessages().front();
+        const Message next = WaitingMessages().front();
         WaitingMessages().pop_front();
-        RunMessage(nextWindow, next);
+        RunMessage(next);
     }
 }
 
@@ -154,8 +170,7 @@ void DeliverMessage(const TrayIcon& icon, std::uint32_t message)
 {
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
-    const std::uint32_t hWnd = icon.hWnd;
-    QMetaObject::invokeMethod(icon.qt, [hWnd, message] { RunMessage(hWnd, message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(icon.qt, [m = Message{icon.hWnd, message}] { RunMessage(m); }, Qt::QueuedConnection);
 }
 
 void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
@@ -171,9 +186,8 @@ std::int32_t Add(const Key& key, const Request& r)
 {
     if (Icons().count(key))
         return 0;
-    // A later copy's request comes to the icons: they know whether anything on the desktop
-    // can bring their windows back.
-    static const bool listening = (OnComeBackRequest(RestoreUnreachableIconWindows), true);
+    // A later copy's request comes to the icons, which know their windows.
+    static const bool listening = (OnComeBackRequest(BringBackIconWindows), true);
     (void)listening;
     TrayIcon& icon = Icons()[key];
     icon.hWnd = r.hWnd;
@@ -223,15 +237,12 @@ std::map<Key, TrayIcon>& Icons()
     return icons;
 }
 
-void RestoreUnreachableIconWindows()
+// Whatever the notification area (one may show the icon where nobody looks, or have
+// gone), the person who starts the program again expects to see it.
+void BringBackIconWindows()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    for (const auto& [key, icon] : Icons()) {
-        const Window* window = WindowFromHandle(icon.hWnd);
-        if (window && !window->Visible() && icon.callbackMessage == WM_MOUSEMOVE)
-            DeliverMessage(icon, WM_LBUTTONDBLCLK);
-    }
+    for (const auto& [key, icon] : Icons())
+        DeliverMessage(icon, kBringBack);
 }
 
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)

@@ -31,8 +31,8 @@ using Key = std::pair<std::uint32_t, std::uint32_t>;  // hWnd, uID
 // Every icon there is, by its window and number.
 std::map<Key, TrayIcon>& Icons();
 
-// With no notification area to show them, the icons' windows that are hidden cannot be
-// reached by the user: each gets its icon's double-click, as if the user had given it.
-void RestoreUnreachableIconWindows();
+// A later copy of the program asked for the windows: each icon's window comes back, shown
+// when it is hidden, brought forward when it is shown.
+void BringBackIconWindows();
 
 }  // namespace platform
