@@ -27,6 +27,7 @@
 #include "platform/tray/notify_host.h"
 #include "platform/user32.h"
 #include "platform/window.h"
+#include "platform/windows/menu_impl.h"
 
 namespace platform {
 namespace {
@@ -120,10 +121,12 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
     }
 }
 
-// One message on its way to an icon's window.
+// One message on its way to an icon's window, with the place on the screen that the
+// notification area named for the menu it may open.
 struct Message {
     std::uint32_t hWnd = 0;
     std::uint32_t message = 0;
+    std::optional<QPoint> at;
 };
 
 // The icon's callback: the mouse message reaches the window as a mouse move whose x
@@ -156,6 +159,7 @@ void RunMessage(const Message& m)
         std::uint32_t message = m.message;
         if (message == kBringBack)
             message = window->Visible() ? WM_LBUTTONUP : WM_LBUTTONDBLCLK;
+        const PopupPlace place(m.at);
         window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
     }
     --g_messagesRunning;
@@ -166,20 +170,25 @@ void RunMessage(const Message& m)
     }
 }
 
-void DeliverMessage(const TrayIcon& icon, std::uint32_t message)
+void DeliverMessage(const TrayIcon& icon, std::uint32_t message, std::optional<QPoint> at)
 {
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
-    QMetaObject::invokeMethod(icon.qt, [m = Message{icon.hWnd, message}] { RunMessage(m); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(icon.qt, [m = Message{icon.hWnd, message, at}] { RunMessage(m); }, Qt::QueuedConnection);
 }
 
-void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
+void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at)
 {
     auto it = Icons().find(key);
     if (it == Icons().end())
         return;
     TrayIcon& icon = it->second;
-    DeliverMessage(icon, MouseMessage(icon, reason));
+    DeliverMessage(icon, MouseMessage(icon, reason), at);
+}
+
+StatusNotifierItem::Clicked ClicksOf(const Key& key)
+{
+    return [key](QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at) { Deliver(key, reason, at); };
 }
 
 std::int32_t Add(const Key& key, const Request& r)
@@ -193,10 +202,10 @@ std::int32_t Add(const Key& key, const Request& r)
     icon.hWnd = r.hWnd;
     icon.qt = new QSystemTrayIcon;
     QObject::connect(icon.qt, &QSystemTrayIcon::activated,
-                     [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason); });
+                     [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason, std::nullopt); });
     Apply(icon, r);
     if (CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem) {
-        icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt);
+        icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt, ClicksOf(key));
         return 1;
     }
     // Qt keeps a shown icon waiting while the desktop has no notification area and
@@ -242,7 +251,7 @@ std::map<Key, TrayIcon>& Icons()
 void BringBackIconWindows()
 {
     for (const auto& [key, icon] : Icons())
-        DeliverMessage(icon, kBringBack);
+        DeliverMessage(icon, kBringBack, std::nullopt);
 }
 
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)

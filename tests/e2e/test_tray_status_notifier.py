@@ -2,7 +2,8 @@
 click and shows the icon's menu itself, read over the session bus as such a host reads
 it: the program's menu with every switch's tick box and the marks as they stand from the
 first read on, every change announced, clicks a person could not make refused, a choice
-running its command, and a flood of clicks that the clock lives through."""
+running its command, and a flood of clicks that the clock lives through. A menu asked for
+at a point, as a host that draws none asks for it, opens there."""
 import os
 import signal
 import struct
@@ -97,6 +98,29 @@ class StatusNotifierTest(harness.DesktopTest):
         self.desktop.click(x + w // 2, y + h // 2, button=3)
         harness.wait_until(lambda: set(self.program.windows()) - before, 10, "the face's menu")
         self.desktop.key(*keys)
+
+    def context_menu_at(self, x, y):
+        """Asks the icon for its menu at a point, as a host that shows none does: the menu's
+        window once it is up. Whatever the host sent before has been handled by then."""
+        before = set(self.program.windows())
+        self.host.ask("contextmenu %d %d" % (x, y))
+        return harness.wait_until(lambda: (set(self.program.windows()) - before or {None}).pop(), 10,
+                                  "the menu asked for at %d,%d" % (x, y))
+
+    def close_menu(self, menu):
+        self.desktop.key("Escape")
+        harness.wait_until(lambda: not self.desktop.is_viewable(menu), 10, "the menu closed")
+
+    def test_a_menu_asked_for_at_a_point_opens_there(self):
+        self.start()
+        for x, y in ((600, 400), (200, 520)):
+            with self.subTest(x=x, y=y):
+                # The pointer stands far from the point, as it does when the panel is on
+                # another edge of the screen or the menu was asked for with the keyboard.
+                self.desktop.move_mouse(1000, 20)
+                menu = self.context_menu_at(x, y)
+                self.assertEqual(self.desktop.geometry(menu)[:2], (x, y))
+                self.close_menu(menu)
 
     def test_a_first_run_reads_the_programs_marks_before_opening_anything(self):
         entries = self.start()

@@ -14,6 +14,8 @@
 //   signals          what the menu announced since the last ask, one a line:
 //                    "LayoutUpdated <revision> <parent>" and, per item updated,
 //                    "ItemsPropertiesUpdated <id> <name>=<value>..." (sorted by name)
+//   contextmenu X Y  asks the first item for its menu at the screen point X, Y, as a host
+//                    that shows no menu itself does at a right click (ContextMenu)
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -192,15 +194,28 @@ void Listen(Listener& listener, const QString& service, const QString& menuPath)
     listener.listeningTo = service + menuPath;
 }
 
+void RunOnItem(const QString& service, const QString& path, const QStringList& words)
+{
+    const QString interface = QStringLiteral("org.kde.StatusNotifierItem");
+    if (words[0] == "contextmenu" && words.size() == 3) {
+        QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("ContextMenu"));
+        ask << words[1].toInt() << words[2].toInt();
+        QDBusConnection::sessionBus().send(ask);
+    }
+}
+
 void Run(Watcher& watcher, Listener& listener, const QString& line)
 {
     const QStringList words = line.split(' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
         return;
     QString service, menuPath;
+    QString itemPath;
     if (words[0] == "items") {
         for (const QString& item : watcher.items())
             Say(item);
+    } else if (words[0] == "contextmenu" && ItemAddress(watcher, service, itemPath)) {
+        RunOnItem(service, itemPath, words);
     } else if (MenuAddress(watcher, service, menuPath)) {
         Listen(listener, service, menuPath);
         QDBusInterface menu(service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QDBusConnection::sessionBus());
