@@ -102,13 +102,27 @@ constexpr std::uint32_t kBringBack = 0x10000;
 std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
-    case QSystemTrayIcon::Trigger:
-        if (icon.lastClick.isValid() && icon.lastClick.elapsed() < QApplication::doubleClickInterval()) {
+    case QSystemTrayIcon::Trigger: {
+        const int interval = QApplication::doubleClickInterval();
+        if (icon.lastClick.isValid() && icon.lastClick.elapsed() < interval) {
             icon.lastClick.invalidate();
             return WM_LBUTTONDBLCLK;
         }
+        // Some StatusNotifierItem hosts (GNOME's) keep the single click for a menu of
+        // their own and report only the double-click, as one click: there a hidden window
+        // could never come back. So on such a host a click on a hidden window's icon brings
+        // it back, and another one right behind it, the second half of a double-click on a
+        // host that reports every click, only brings it forward.
+        if (icon.shownByClick.isValid() && icon.shownByClick.elapsed() < interval)
+            return WM_LBUTTONUP;
+        const Window* window = WindowFromHandle(icon.hWnd);
+        if (icon.sni && window && !window->Visible()) {
+            icon.shownByClick.start();
+            return kBringBack;
+        }
         icon.lastClick.start();
         return WM_LBUTTONUP;
+    }
     case QSystemTrayIcon::DoubleClick:
         icon.lastClick.invalidate();
         return WM_LBUTTONDBLCLK;

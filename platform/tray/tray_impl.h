@@ -20,7 +20,8 @@ struct TrayIcon {
     std::uint32_t hWnd = 0;
     std::uint32_t callbackMessage = 0;  // 0 when the record asked for no messages
     std::uint32_t hIcon = 0;
-    QElapsedTimer lastClick;  // valid while a single click may become a double-click
+    QElapsedTimer lastClick;     // valid while a single click may become a double-click
+    QElapsedTimer shownByClick;  // valid while the click that showed the window may be repeated
     // On a StatusNotifierItem host, which the toolkit's own icon would show with a menu
     // that tells the host wrong marks, this shows the toolkit icon's look instead.
     std::unique_ptr<StatusNotifierItem> sni;

@@ -2,18 +2,23 @@
 click and shows the icon's menu itself, read over the session bus as such a host reads
 it: the program's menu with every switch's tick box and the marks as they stand from the
 first read on, every change announced, clicks a person could not make refused, a choice
-running its command, and a flood of clicks that the clock lives through. A menu asked for
-at a point, as a host that draws none asks for it, opens there."""
+running its command, and a flood of clicks that the clock lives through. The icon's own
+clicks as such a host reports them: one click brings a hidden clock back, and a menu asked
+for at a point, as a host that draws none asks for it, opens there."""
 import os
 import signal
 import struct
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
+from test_tray import HIDDEN_FACE, NORMAL_FACE, SEPARATE_CLICKS  # noqa: E402
 
 BLACK = (0, 0, 0)
+NORMAL_TIP = "TokibakoDesk"
+HIDDEN_TIP = "TokibakoDesk(非表示／ﾀﾞﾌﾞﾙｸﾘｯｸで復帰)"
 # The items whose check mark the program reads, each with a tick box in the host's menu.
 SWITCHES = {"12時間表記", "24時間表記", "表示しない", "ｱﾅﾛｸﾞ時計", "日付", ".beat", "稼動時間",
             "常に手前に表示", "謎の背景", "表示する", "情報ｳｲﾝﾄﾞｳ"}
@@ -60,6 +65,23 @@ class StatusNotifierHost:
         """What the menu answers when the host is about to open an entry's submenu."""
         return self.ask("open %d" % ident) == ["true"]
 
+    def look(self):
+        """The first item's tooltip title and its smallest picture as rows of letters
+        (W white, K black, . transparent)."""
+        lines = self.ask("look")
+        tooltip = [line.split("\t") for line in lines if line.startswith("tooltip\t")]
+        picture = lines[[i for i, line in enumerate(lines) if line.startswith("picture ")][0] + 1:]
+        return tooltip[0][1], picture
+
+
+def face_of(picture):
+    """Which face a picture of the icon shows: "normal", "hidden" or None."""
+    inner = [row[2:14] for row in picture[2:14]]
+    for face, rows in (("normal", NORMAL_FACE), ("hidden", HIDDEN_FACE)):
+        if inner == rows:
+            return face
+    return None
+
 
 def entry(entries, *labels):
     found = [e for e in entries if e[0] == labels]
@@ -72,7 +94,22 @@ def mark(entries, *labels):
     return e[3] if e is not None and e[2] == "checkmark" else None
 
 
+# Clicks on the icon of a shown or hidden clock, sent at once as a host reports them: one
+# click (GNOME's host reports a double-click so), or two (a double-click on a host that
+# reports every click); and whether the clock is shown afterwards.
+CLICK_CASES = [
+    ("hidden", 1, True),
+    ("hidden", 2, True),
+    ("shown", 1, True),
+    ("shown", 2, False),
+]
+
+
 class StatusNotifierTest(harness.DesktopTest):
+    def setUp(self):
+        super().setUp()
+        self.last_click = 0.0
+
     def start(self, settings=None):
         self.host = StatusNotifierHost(self, self.desktop)
         folder = self.desktop.program_folder()
@@ -99,6 +136,31 @@ class StatusNotifierTest(harness.DesktopTest):
         harness.wait_until(lambda: set(self.program.windows()) - before, 10, "the face's menu")
         self.desktop.key(*keys)
 
+    def apart(self):
+        """Waits until a click now is one of its own, never the second half of a double-click."""
+        harness.wait_until(lambda: time.monotonic() - self.last_click > SEPARATE_CLICKS, 5,
+                           "the double-click time to pass")
+
+    def activate(self, times=1):
+        self.apart()
+        self.host.ask("activate %d" % times)
+        self.last_click = time.monotonic()
+
+    def hide_with_the_face(self):
+        self.apart()
+        x, y, w, h = self.desktop.geometry(self.clock)
+        self.desktop.double_click(x + w // 2, y + h // 2)
+        self.last_click = time.monotonic()
+        harness.wait_until(lambda: not self.desktop.is_viewable(self.clock), 10, "the clock hidden")
+
+    def shown(self):
+        return self.desktop.is_viewable(self.clock)
+
+    def looks(self):
+        """The icon's tooltip and face as the host reads them."""
+        tip, picture = self.host.look()
+        return tip, face_of(picture)
+
     def context_menu_at(self, x, y):
         """Asks the icon for its menu at a point, as a host that shows none does: the menu's
         window once it is up. Whatever the host sent before has been handled by then."""
@@ -110,6 +172,34 @@ class StatusNotifierTest(harness.DesktopTest):
     def close_menu(self, menu):
         self.desktop.key("Escape")
         harness.wait_until(lambda: not self.desktop.is_viewable(menu), 10, "the menu closed")
+
+    def test_a_click_on_the_icon_brings_a_hidden_clock_back(self):
+        self.start()
+        # Another window, higher in the stack than the clock until the clock is brought
+        # forward; apart from it, so that the clicks on the face reach the face.
+        cover = harness.start_client(self, self.desktop, ["xclock", "-geometry", "200x200+600+300"], "xclock")
+
+        def above_cover():
+            order = self.desktop.stacking()
+            return order.index(self.clock) > order.index(cover)
+
+        for before, clicks, shown in CLICK_CASES:
+            with self.subTest(clock=before, clicks=clicks):
+                if before == "hidden":
+                    self.hide_with_the_face()
+                else:
+                    if not self.shown():
+                        self.activate()
+                        harness.wait_until(self.shown, 10, "the clock shown")
+                    self.desktop.xdotool("windowraise", cover)
+                    harness.wait_until(lambda: not above_cover(), 10, "xclock over the clock")
+                self.activate(clicks)
+                menu = self.context_menu_at(600, 400)
+                self.assertEqual(self.shown(), shown)
+                if (before, clicks) == ("shown", 1):
+                    self.assertTrue(above_cover(), "a click brings the shown clock forward")
+                self.close_menu(menu)
+                self.assertEqual(self.looks(), (NORMAL_TIP, "normal") if shown else (HIDDEN_TIP, "hidden"))
 
     def test_a_menu_asked_for_at_a_point_opens_there(self):
         self.start()

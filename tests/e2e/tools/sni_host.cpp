@@ -14,8 +14,13 @@
 //   signals          what the menu announced since the last ask, one a line:
 //                    "LayoutUpdated <revision> <parent>" and, per item updated,
 //                    "ItemsPropertiesUpdated <id> <name>=<value>..." (sorted by name)
+//   activate [N]     N clicks (one by default) on the first item's icon, as a host reports
+//                    a click (Activate), each sent without waiting for the answer
 //   contextmenu X Y  asks the first item for its menu at the screen point X, Y, as a host
 //                    that shows no menu itself does at a right click (ContextMenu)
+//   look             the first item's tooltip, "tooltip<TAB>title<TAB>text", then its
+//                    smallest picture: "picture W H" and a line per row, a letter per
+//                    pixel: W opaque white, K opaque black, . transparent, ? anything else
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -57,6 +62,20 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, LayoutItem& item)
         item.children.push_back(childItem);
     }
     arg.endArray();
+    arg.endStructure();
+    return arg;
+}
+
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    QByteArray argb;
+};
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, IconImage& image)
+{
+    arg.beginStructure();
+    arg >> image.width >> image.height >> image.argb;
     arg.endStructure();
     return arg;
 }
@@ -194,13 +213,74 @@ void Listen(Listener& listener, const QString& service, const QString& menuPath)
     listener.listeningTo = service + menuPath;
 }
 
+const char* PixelLetter(const char* argb)
+{
+    const auto alpha = static_cast<unsigned char>(argb[0]);
+    const bool white = argb[1] == char(0xFF) && argb[2] == char(0xFF) && argb[3] == char(0xFF);
+    const bool black = argb[1] == 0 && argb[2] == 0 && argb[3] == 0;
+    if (alpha == 0)
+        return ".";
+    if (alpha == 0xFF && white)
+        return "W";
+    if (alpha == 0xFF && black)
+        return "K";
+    return "?";
+}
+
 void RunOnItem(const QString& service, const QString& path, const QStringList& words)
 {
     const QString interface = QStringLiteral("org.kde.StatusNotifierItem");
-    if (words[0] == "contextmenu" && words.size() == 3) {
+    if (words[0] == "activate") {
+        const int times = words.size() > 1 ? words[1].toInt() : 1;
+        QDBusMessage click = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Activate"));
+        click << 0 << 0;
+        for (int i = 0; i < times; ++i)
+            QDBusConnection::sessionBus().send(click);
+    } else if (words[0] == "contextmenu" && words.size() == 3) {
         QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("ContextMenu"));
         ask << words[1].toInt() << words[2].toInt();
         QDBusConnection::sessionBus().send(ask);
+    } else if (words[0] == "look") {
+        QDBusInterface item(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                            QDBusConnection::sessionBus());
+        const QDBusMessage tip = item.call(QStringLiteral("Get"), interface, QStringLiteral("ToolTip"));
+        if (tip.type() == QDBusMessage::ReplyMessage && !tip.arguments().isEmpty()) {
+            const QDBusArgument arg = tip.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+            QString iconName, title, text;
+            arg.beginStructure();
+            arg >> iconName;
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                IconImage image;
+                arg >> image;
+            }
+            arg.endArray();
+            arg >> title >> text;
+            arg.endStructure();
+            Say(QStringLiteral("tooltip\t%1\t%2").arg(title, text));
+        }
+        const QDBusMessage pixmaps = item.call(QStringLiteral("Get"), interface, QStringLiteral("IconPixmap"));
+        if (pixmaps.type() == QDBusMessage::ReplyMessage && !pixmaps.arguments().isEmpty()) {
+            const QDBusArgument arg =
+                pixmaps.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+            IconImage smallest;
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                IconImage image;
+                arg >> image;
+                if (image.argb.size() == image.width * image.height * 4 &&
+                    (smallest.width == 0 || image.width < smallest.width))
+                    smallest = image;
+            }
+            arg.endArray();
+            Say(QStringLiteral("picture %1 %2").arg(smallest.width).arg(smallest.height));
+            for (int y = 0; y < smallest.height; ++y) {
+                QString row;
+                for (int x = 0; x < smallest.width; ++x)
+                    row += QLatin1String(PixelLetter(smallest.argb.constData() + 4 * (y * smallest.width + x)));
+                Say(row);
+            }
+        }
     }
 }
 
@@ -214,7 +294,8 @@ void Run(Watcher& watcher, Listener& listener, const QString& line)
     if (words[0] == "items") {
         for (const QString& item : watcher.items())
             Say(item);
-    } else if (words[0] == "contextmenu" && ItemAddress(watcher, service, itemPath)) {
+    } else if ((words[0] == "activate" || words[0] == "contextmenu" || words[0] == "look") &&
+               ItemAddress(watcher, service, itemPath)) {
         RunOnItem(service, itemPath, words);
     } else if (MenuAddress(watcher, service, menuPath)) {
         Listen(listener, service, menuPath);
