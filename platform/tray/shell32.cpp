@@ -88,6 +88,8 @@ void Apply(TrayIcon& icon, const Request& r)
         icon.qt->setToolTip(QString::fromStdString(r.tip));
     if (icon.sni)
         icon.sni->LookChanged();
+    if (icon.xembed)
+        icon.xembed->LookChanged();
 }
 
 // Not a mouse message: a request to bring the icon's window back. It becomes one as it
@@ -200,31 +202,75 @@ void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::opti
     DeliverMessage(icon, MouseMessage(icon, reason), at);
 }
 
+QSystemTrayIcon* MakeToolkitIcon(const Key& key)
+{
+    auto* qt = new QSystemTrayIcon;
+    QObject::connect(qt, &QSystemTrayIcon::activated,
+                     [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason, std::nullopt); });
+    return qt;
+}
+
+void Retire(QSystemTrayIcon* qt)
+{
+    if (!x11::ServerLost())  // the tray went with the server
+        qt->hide();
+    // The click that asked for the removal may still be running inside the icon.
+    qt->disconnect();
+    qt->deleteLater();
+}
+
 StatusNotifierItem::Clicked ClicksOf(const Key& key)
 {
     return [key](QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at) { Deliver(key, reason, at); };
+}
+
+// Puts the icon where the desktop's notification area of the moment shows it: on the
+// bus for a StatusNotifierItem host, in an XEmbed tray otherwise. Moved from one to the
+// other, it keeps its look, its tooltip, its menu and where its clicks go.
+void Place(const Key& key, TrayIcon& icon)
+{
+    if (CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem) {
+        icon.qt->hide();
+        icon.xembed.reset();
+        if (!icon.sni) {
+            icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt, ClicksOf(key));
+            if (icon.menu)
+                icon.sni->SetMenu(*icon.menu);
+        }
+        return;
+    }
+    icon.sni.reset();
+    if (ToolkitIconsOnBus()) {
+        if (!icon.xembed)
+            icon.xembed = std::make_unique<XEmbedIcon>(*icon.qt, ClicksOf(key));
+        return;
+    }
+    // Qt keeps a shown icon waiting while the desktop has no notification area and
+    // embeds it as soon as one appears.
+    icon.qt->show();
+}
+
+void FollowNotifyIconHost()
+{
+    for (auto& [key, icon] : Icons())
+        Place(key, icon);
 }
 
 std::int32_t Add(const Key& key, const Request& r)
 {
     if (Icons().count(key))
         return 0;
-    // A later copy's request comes to the icons, which know their windows.
-    static const bool listening = (OnComeBackRequest(BringBackIconWindows), true);
+    // A later copy's request comes to the icons, which know their windows; and the icons
+    // follow the notification area wherever the desktop puts it next.
+    static const bool listening =
+        (OnComeBackRequest(BringBackIconWindows), OnNotifyIconHostChange(FollowNotifyIconHost), true);
     (void)listening;
+    CurrentNotifyIconHost();  // looked for before the toolkit looks, with its first icon
     TrayIcon& icon = Icons()[key];
     icon.hWnd = r.hWnd;
-    icon.qt = new QSystemTrayIcon;
-    QObject::connect(icon.qt, &QSystemTrayIcon::activated,
-                     [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason, std::nullopt); });
+    icon.qt = MakeToolkitIcon(key);
     Apply(icon, r);
-    if (CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem) {
-        icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt, ClicksOf(key));
-        return 1;
-    }
-    // Qt keeps a shown icon waiting while the desktop has no notification area and
-    // embeds it as soon as one appears.
-    icon.qt->show();
+    Place(key, icon);
     return 1;
 }
 
@@ -244,11 +290,7 @@ std::int32_t Delete(const Key& key)
         return 0;
     QSystemTrayIcon* qt = it->second.qt;
     Icons().erase(it);
-    if (!x11::ServerLost())  // the tray went with the server
-        qt->hide();
-    // The click that asked for the removal may still be running inside the icon.
-    qt->disconnect();
-    qt->deleteLater();
+    Retire(qt);
     return 1;
 }
 
@@ -303,6 +345,7 @@ std::int32_t SetNotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID, MenuItem& 
     auto it = Icons().find({hWnd, uID});
     if (it == Icons().end())
         return 0;
+    it->second.menu = &menu;
     // An XEmbed tray gets no menu: it passes the right click on to the window.
     if (it->second.sni)
         it->second.sni->SetMenu(menu);

@@ -4,7 +4,8 @@ it: the program's menu with every switch's tick box and the marks as they stand 
 first read on, every change announced, clicks a person could not make refused, a choice
 running its command, and a flood of clicks that the clock lives through. The icon's own
 clicks as such a host reports them: one click brings a hidden clock back, and a menu asked
-for at a point, as a host that draws none asks for it, opens there."""
+for at a point opens there. The icon follows the host: to one that starts after the clock
+or starts again, and back to the XEmbed tray when the host is gone for good."""
 import os
 import signal
 import struct
@@ -14,7 +15,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
-from test_tray import HIDDEN_FACE, NORMAL_FACE, SEPARATE_CLICKS  # noqa: E402
+from test_guard import guard_boxes  # noqa: E402
+from test_tray import HIDDEN_FACE, NORMAL_FACE, SEPARATE_CLICKS, face_shown, tray_icon  # noqa: E402
 
 BLACK = (0, 0, 0)
 NORMAL_TIP = "TokibakoDesk"
@@ -24,21 +26,38 @@ SWITCHES = {"12時間表記", "24時間表記", "表示しない", "ｱﾅﾛｸ
             "常に手前に表示", "謎の背景", "表示する", "情報ｳｲﾝﾄﾞｳ"}
 
 
-class StatusNotifierHost:
-    """The suite's stand-in host on a session bus of its own."""
+class SessionBus:
+    """A session bus of the test's own."""
 
     def __init__(self, test, desktop):
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                    env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        test.addCleanup(lambda: (self.bus.kill(), self.bus.wait(), self.bus.stdout.close()))
-        address = self.bus.stdout.readline().decode().strip()
-        self.env = {"DBUS_SESSION_BUS_ADDRESS": address}
-        self.host = subprocess.Popen([os.path.join(harness.BIN_DIR, "e2e-sni-host")],
-                                     env=dict(desktop.env, **self.env), stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        test.addCleanup(lambda: (self.host.kill(), self.host.wait(), self.host.stdin.close(),
-                                 self.host.stdout.close()))
-        test.assertEqual(self.host.stdout.readline().decode().strip(), "ready")
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                       env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        test.addCleanup(lambda: (self.daemon.kill(), self.daemon.wait(), self.daemon.stdout.close()))
+        self.env = {"DBUS_SESSION_BUS_ADDRESS": self.daemon.stdout.readline().decode().strip()}
+
+
+class StatusNotifierHost:
+    """The suite's stand-in host on a session bus of its own, or on the one given."""
+
+    def __init__(self, test, desktop, bus=None):
+        self.test, self.desktop = test, desktop
+        self.bus = bus or SessionBus(test, desktop)
+        self.env = self.bus.env
+        self.host = None
+        self.start()
+
+    def start(self):
+        """Starts the host (again): it owns the watcher's name once it says it is ready."""
+        self.host = host = subprocess.Popen([os.path.join(harness.BIN_DIR, "e2e-sni-host")],
+                                            env=dict(self.desktop.env, **self.env), stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.test.addCleanup(lambda: (host.kill(), host.wait(), host.stdin.close(), host.stdout.close()))
+        self.test.assertEqual(host.stdout.readline().decode().strip(), "ready")
+
+    def stop(self):
+        """The host ends, as a panel that crashed: its name leaves the bus with it."""
+        self.host.kill()
+        self.host.wait()
 
     def ask(self, command):
         self.host.stdin.write((command + "\n").encode())
@@ -112,29 +131,17 @@ class StatusNotifierTest(harness.DesktopTest):
 
     def start(self, settings=None):
         self.host = StatusNotifierHost(self, self.desktop)
+        self.start_program(settings)
+        harness.wait_until(lambda: self.host.ask("items"), 10, "the icon registered with the host")
+        return harness.wait_until(self.host.menu, 10, "the icon's menu")
+
+    def start_program(self, settings=None, env=None):
         folder = self.desktop.program_folder()
         if settings is not None:
             with open(os.path.join(folder, "tokib.dat"), "wb") as f:
                 f.write(settings)
-        self.program = self.desktop.start("tokibako", folder, extra_env=self.host.env)
+        self.program = self.desktop.start("tokibako", folder, extra_env=env or self.host.env)
         self.clock = self.program.wait_window(124, 86)
-        harness.wait_until(lambda: self.host.ask("items"), 10, "the icon registered with the host")
-        return harness.wait_until(self.host.menu, 10, "the icon's menu")
-
-    def wait_for_menu(self, check, what):
-        return harness.wait_until(lambda: (lambda e: e if check(e) else None)(self.host.menu()), 10, what)
-
-    def answer_shown(self):
-        """Whether the creature's message box is on the screen."""
-        return any(self.desktop.wm_name(w) == "謎の生物" for w in self.program.windows())
-
-    def face_menu(self, *keys):
-        """Chooses from the menu that a right click on the face opens, with the keyboard."""
-        x, y, w, h = self.desktop.geometry(self.clock)
-        before = set(self.program.windows())
-        self.desktop.click(x + w // 2, y + h // 2, button=3)
-        harness.wait_until(lambda: set(self.program.windows()) - before, 10, "the face's menu")
-        self.desktop.key(*keys)
 
     def apart(self):
         """Waits until a click now is one of its own, never the second half of a double-click."""
@@ -211,6 +218,76 @@ class StatusNotifierTest(harness.DesktopTest):
                 menu = self.context_menu_at(x, y)
                 self.assertEqual(self.desktop.geometry(menu)[:2], (x, y))
                 self.close_menu(menu)
+
+    def test_a_host_that_comes_late_or_again_gets_the_icon_as_it_stands(self):
+        for when in ("after the clock", "again"):
+            with self.subTest(host=when):
+                try:
+                    self.run_host_case(when)
+                finally:
+                    self.program.stop()
+
+    def run_host_case(self, when):
+        if when == "after the clock":
+            bus = SessionBus(self, self.desktop)
+            self.start_program(env=bus.env)
+        else:
+            self.start()
+            bus = self.host.bus
+        self.hide_with_the_face()
+        if when == "again":
+            self.host.stop()
+        # Meanwhile the icon is in the XEmbed tray, with the look the clock gave it.
+        icon = harness.wait_until(lambda: tray_icon(self.desktop, self.program), 20, "the icon in the tray")
+        harness.wait_until(lambda: face_shown(self.desktop, icon) == "hidden", 10, "the straight mouth")
+        if when == "again":
+            self.host.start()
+        else:
+            self.host = StatusNotifierHost(self, self.desktop, bus)
+        harness.wait_until(lambda: self.host.ask("items"), 20, "the icon registered with the host")
+        harness.wait_until(lambda: tray_icon(self.desktop, self.program) is None, 10,
+                           "the icon gone from the XEmbed tray")
+        self.assertEqual(harness.wait_until(self.looks, 10, "the icon's look"), (HIDDEN_TIP, "hidden"))
+        entries = harness.wait_until(self.host.menu, 10, "the icon's menu")
+        self.assertEqual(mark(entries, "表示", "日付"), 1)
+        self.activate()
+        harness.wait_until(self.shown, 10, "the clock brought back by the host's click")
+        harness.wait_until(lambda: self.looks() == (NORMAL_TIP, "normal"), 10, "the smiling face on the host")
+
+    def test_a_host_gone_for_good_leaves_the_icon_in_the_xembed_tray(self):
+        self.start()
+        self.hide_with_the_face()
+        self.host.stop()
+        icon = harness.wait_until(lambda: tray_icon(self.desktop, self.program), 20, "the icon in the tray")
+        harness.wait_until(lambda: face_shown(self.desktop, icon) == "hidden", 10, "the straight mouth")
+        # A second start still brings the clock back.
+        second = self.desktop.start("tokibako", self.desktop.program_folder("second"), extra_env=self.host.env)
+        box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
+        self.desktop.xdotool("windowactivate", "--sync", box)
+        self.desktop.key("Return")
+        self.assertEqual(second.wait_exit(10), 0)
+        harness.wait_until(self.shown, 10, "the clock shown again")
+        harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
+        # The tray's clicks reach the clock.
+        self.apart()
+        x, y, w, h = self.desktop.geometry(icon)
+        self.desktop.double_click(x + w // 2, y + h // 2)
+        harness.wait_until(lambda: not self.shown(), 10, "the clock hidden from the tray")
+
+    def wait_for_menu(self, check, what):
+        return harness.wait_until(lambda: (lambda e: e if check(e) else None)(self.host.menu()), 10, what)
+
+    def answer_shown(self):
+        """Whether the creature's message box is on the screen."""
+        return any(self.desktop.wm_name(w) == "謎の生物" for w in self.program.windows())
+
+    def face_menu(self, *keys):
+        """Chooses from the menu that a right click on the face opens, with the keyboard."""
+        x, y, w, h = self.desktop.geometry(self.clock)
+        before = set(self.program.windows())
+        self.desktop.click(x + w // 2, y + h // 2, button=3)
+        harness.wait_until(lambda: set(self.program.windows()) - before, 10, "the face's menu")
+        self.desktop.key(*keys)
 
     def test_a_first_run_reads_the_programs_marks_before_opening_anything(self):
         entries = self.start()

@@ -21,6 +21,7 @@
 //   look             the first item's tooltip, "tooltip<TAB>title<TAB>text", then its
 //                    smallest picture: "picture W H" and a line per row, a letter per
 //                    pixel: W opaque white, K opaque black, . transparent, ? anything else
+// An item whose service leaves the bus is taken off the list, as a host's watcher does.
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -29,6 +30,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -98,7 +100,10 @@ public slots:
     {
         // An item names its service, or only its object path on the caller's connection.
         const QString name = service.startsWith('/') ? message.service() + service : service;
+        if (m_items.contains(name))
+            return;
         m_items << name;
+        m_gone.addWatchedService(name.section('/', 0, 0));
         emit StatusNotifierItemRegistered(name);
     }
     void RegisterStatusNotifierHost(const QString&) {}
@@ -108,8 +113,24 @@ signals:
     void StatusNotifierItemUnregistered(const QString& service);
     void StatusNotifierHostRegistered();
 
+public:
+    Watcher()
+    {
+        m_gone.setConnection(QDBusConnection::sessionBus());
+        m_gone.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(&m_gone, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& service) {
+            for (const QString& name : QStringList(m_items))
+                if (name.section('/', 0, 0) == service) {
+                    m_items.removeAll(name);
+                    emit StatusNotifierItemUnregistered(name);
+                }
+            m_gone.removeWatchedService(service);
+        });
+    }
+
 private:
     QStringList m_items;
+    QDBusServiceWatcher m_gone;
 };
 
 namespace {
