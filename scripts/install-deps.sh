@@ -7,6 +7,7 @@ build=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-
        fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n)
 test=(xvfb xauth icewm xdotool x11-utils x11-apps python3 metacity xfwm4 dbus-daemon faketime
       desktop-file-utils appstream man-db openbox dbus-x11 fluxbox trayer xfce4-panel xfconf
+      gnome-shell gnome-shell-extension-appindicator  # GNOME's top bar, with its icon host
       clang libclang-rt-14-dev)  # the fuzz test: libFuzzer's runtime is only recommended by clang
 
 want=("${build[@]}")
