@@ -241,6 +241,46 @@ TEST_F(TrayTest, DoubleClicksOnTheIconHideAndRestore)
     EXPECT_EQ(Shown()->hIcon, NormalIcon());
 }
 
+// A host of the StatusNotifierItem kind reports clicks only, and some report a double-click
+// as a single click: there a click on a hidden window's icon brings it back, and another
+// one right behind it only brings it forward. An XEmbed tray reports double-clicks, and a
+// click there only brings the window forward.
+TEST_F(TrayTest, OnAHostThatReportsOnlyClicksAClickBringsAHiddenWindowBack)
+{
+    const struct {
+        seams::TrayHost host;
+        bool hidden;
+        int clicks;
+        bool shownAfter;
+        std::size_t raises;  // the four SetWindowPos calls of each click that brought it forward
+    } cases[] = {
+        {seams::TrayHost::StatusNotifierItem, true, 1, true, 0},
+        {seams::TrayHost::StatusNotifierItem, true, 2, true, 1},
+        {seams::TrayHost::StatusNotifierItem, true, 3, true, 2},
+        {seams::TrayHost::StatusNotifierItem, false, 1, true, 1},
+        {seams::TrayHost::XEmbed, true, 1, false, 1},
+        {seams::TrayHost::XEmbed, false, 1, true, 1},
+    };
+    form->menuTop.SetChecked(false);
+    form->menuMemory.SetChecked(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.host == seams::TrayHost::XEmbed ? "XEmbed" : "StatusNotifierItem")
+                                          << (c.hidden ? ", hidden, " : ", shown, ") << c.clicks << " clicks");
+        // A fresh icon: no click of an earlier case is still fresh.
+        form->RemoveTrayIcon();
+        seams::SetTrayHost(c.host);
+        form->AddTrayIcon();
+        if (form->Visible() == c.hidden)
+            form->ToggleVisibility();
+        seams::WindowPosCalls().clear();
+        seams::ClickNotifyIcon(form->hWnd(), 1, seams::TrayClick::Click, c.clicks);
+        EXPECT_EQ(form->Visible(), c.shownAfter);
+        EXPECT_EQ(Shown()->hIcon, c.shownAfter ? NormalIcon() : HiddenIcon());
+        EXPECT_EQ(seams::WindowPosCalls().size(), 4 * c.raises);
+    }
+    seams::SetTrayHost(std::nullopt);
+}
+
 TEST_F(TrayTest, ADoubleClickOnTheFaceHidesAsWell)
 {
     form->menuMemory.SetChecked(false);

@@ -19,7 +19,7 @@ namespace seams {
 std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t uID)
 {
     auto it = Icons().find({hWnd, uID});
-    if (it == Icons().end() || !(it->second.qt->isVisible() || it->second.sni))
+    if (it == Icons().end() || !(it->second.qt->isVisible() || it->second.sni || it->second.xembed))
         return std::nullopt;
     return NotifyIconShown{it->second.qt->toolTip().toStdString(), it->second.hIcon};
 }

@@ -27,7 +27,7 @@
 namespace platform {
 namespace {
 
-// The whole of what a later copy may say: "your windows cannot be reached, show them".
+// The whole of what a later copy may say: "bring your windows back".
 constexpr char kComeBack[] = "tokibako:come-back";
 constexpr std::size_t kComeBackBytes = sizeof kComeBack - 1;
 constexpr char kLockName[] = "instance.lock";

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// A later copy that found the program running: asks the running copy to show windows
-// that nothing on the desktop could bring back. The running copy decides.
+// A later copy that found the program running: asks the running copy to bring its
+// windows back. The running copy decides how.
 void AskRunningCopyToComeBack();
 
 // What the running copy does when a later copy asks it to come back.

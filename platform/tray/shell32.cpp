@@ -27,6 +27,7 @@
 #include "platform/tray/notify_host.h"
 #include "platform/user32.h"
 #include "platform/window.h"
+#include "platform/windows/menu_impl.h"
 
 namespace platform {
 namespace {
@@ -87,7 +88,15 @@ void Apply(TrayIcon& icon, const Request& r)
         icon.qt->setToolTip(QString::fromStdString(r.tip));
     if (icon.sni)
         icon.sni->LookChanged();
+    if (icon.xembed)
+        icon.xembed->LookChanged();
 }
+
+// Not a mouse message: a request to bring the icon's window back. It becomes one as it
+// runs, so that however many come together, each finds the window as the one before left
+// it: the double-click that shows a hidden window, or the click that brings a shown one
+// forward; never a second double-click that hides it again.
+constexpr std::uint32_t kBringBack = 0x10000;
 
 // The mouse message of a click. An XEmbed tray reports a double-click as a click and a
 // double-click; a StatusNotifierItem host reports only clicks, so two quick clicks
@@ -95,13 +104,27 @@ void Apply(TrayIcon& icon, const Request& r)
 std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
-    case QSystemTrayIcon::Trigger:
-        if (icon.lastClick.isValid() && icon.lastClick.elapsed() < QApplication::doubleClickInterval()) {
+    case QSystemTrayIcon::Trigger: {
+        const int interval = QApplication::doubleClickInterval();
+        if (icon.lastClick.isValid() && icon.lastClick.elapsed() < interval) {
             icon.lastClick.invalidate();
             return WM_LBUTTONDBLCLK;
         }
+        // Some StatusNotifierItem hosts (GNOME's) keep the single click for a menu of
+        // their own and report only the double-click, as one click: there a hidden window
+        // could never come back. So on such a host a click on a hidden window's icon brings
+        // it back, and another one right behind it, the second half of a double-click on a
+        // host that reports every click, only brings it forward.
+        if (icon.shownByClick.isValid() && icon.shownByClick.elapsed() < interval)
+            return WM_LBUTTONUP;
+        const Window* window = WindowFromHandle(icon.hWnd);
+        if (icon.sni && window && !window->Visible()) {
+            icon.shownByClick.start();
+            return kBringBack;
+        }
         icon.lastClick.start();
         return WM_LBUTTONUP;
+    }
     case QSystemTrayIcon::DoubleClick:
         icon.lastClick.invalidate();
         return WM_LBUTTONDBLCLK;
@@ -113,6 +136,14 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
         return 0;
     }
 }
+
+// One message on its way to an icon's window, with the place on the screen that the
+// notification area named for the menu it may open.
+struct Message {
+    std::uint32_t hWnd = 0;
+    std::uint32_t message = 0;
+    std::optional<QPoint> at;
+};
 
 // The icon's callback: the mouse message reaches the window as a mouse move whose x
 // is the message in twips, the only form of it that a window's events carry. It is
@@ -126,68 +157,120 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
 constexpr int kDeepestMessage = 8;
 int g_messagesRunning = 0;
 
-std::deque<std::pair<std::uint32_t, std::uint32_t>>& WaitingMessages()
+std::deque<Message>& WaitingMessages()
 {
-    static std::deque<std::pair<std::uint32_t, std::uint32_t>> waiting;
+    static std::deque<Message> waiting;
     return waiting;
 }
 
-void RunMessage(std::uint32_t hWnd, std::uint32_t message)
+void RunMessage(const Message& m)
 {
     if (g_messagesRunning >= kDeepestMessage) {
-        WaitingMessages().emplace_back(hWnd, message);
+        WaitingMessages().push_back(m);
         return;
     }
     ++g_messagesRunning;
     TickSource::CatchUpAll();  // the click may change what the timers draw
-    if (Window* window = WindowFromHandle(hWnd))
+    if (Window* window = WindowFromHandle(m.hWnd)) {
+        std::uint32_t message = m.message;
+        if (message == kBringBack)
+            message = window->Visible() ? WM_LBUTTONUP : WM_LBUTTONDBLCLK;
+        const PopupPlace place(m.at);
         window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
+    }
     --g_messagesRunning;
     while (g_messagesRunning == 0 && !WaitingMessages().empty()) {
-        const auto [nextWindow, next] = WaitingMessages().front();
+        const Message next = WaitingMessages().front();
         WaitingMessages().pop_front();
-        RunMessage(nextWindow, next);
+        RunMessage(next);
     }
 }
 
-void DeliverMessage(const TrayIcon& icon, std::uint32_t message)
+void DeliverMessage(const TrayIcon& icon, std::uint32_t message, std::optional<QPoint> at)
 {
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
-    const std::uint32_t hWnd = icon.hWnd;
-    QMetaObject::invokeMethod(icon.qt, [hWnd, message] { RunMessage(hWnd, message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(icon.qt, [m = Message{icon.hWnd, message, at}] { RunMessage(m); }, Qt::QueuedConnection);
 }
 
-void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason)
+void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at)
 {
     auto it = Icons().find(key);
     if (it == Icons().end())
         return;
     TrayIcon& icon = it->second;
-    DeliverMessage(icon, MouseMessage(icon, reason));
+    DeliverMessage(icon, MouseMessage(icon, reason), at);
+}
+
+QSystemTrayIcon* MakeToolkitIcon(const Key& key)
+{
+    auto* qt = new QSystemTrayIcon;
+    QObject::connect(qt, &QSystemTrayIcon::activated,
+                     [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason, std::nullopt); });
+    return qt;
+}
+
+void Retire(QSystemTrayIcon* qt)
+{
+    if (!x11::ServerLost())  // the tray went with the server
+        qt->hide();
+    // The click that asked for the removal may still be running inside the icon.
+    qt->disconnect();
+    qt->deleteLater();
+}
+
+StatusNotifierItem::Clicked ClicksOf(const Key& key)
+{
+    return [key](QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at) { Deliver(key, reason, at); };
+}
+
+// Puts the icon where the desktop's notification area of the moment shows it: on the
+// bus for a StatusNotifierItem host, in an XEmbed tray otherwise. Moved from one to the
+// other, it keeps its look, its tooltip, its menu and where its clicks go.
+void Place(const Key& key, TrayIcon& icon)
+{
+    if (CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem) {
+        icon.qt->hide();
+        icon.xembed.reset();
+        if (!icon.sni) {
+            icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt, ClicksOf(key));
+            if (icon.menu)
+                icon.sni->SetMenu(*icon.menu);
+        }
+        return;
+    }
+    icon.sni.reset();
+    if (ToolkitIconsOnBus()) {
+        if (!icon.xembed)
+            icon.xembed = std::make_unique<XEmbedIcon>(*icon.qt, ClicksOf(key));
+        return;
+    }
+    // Qt keeps a shown icon waiting while the desktop has no notification area and
+    // embeds it as soon as one appears.
+    icon.qt->show();
+}
+
+void FollowNotifyIconHost()
+{
+    for (auto& [key, icon] : Icons())
+        Place(key, icon);
 }
 
 std::int32_t Add(const Key& key, const Request& r)
 {
     if (Icons().count(key))
         return 0;
-    // A later copy's request comes to the icons: they know whether anything on the desktop
-    // can bring their windows back.
-    static const bool listening = (OnComeBackRequest(RestoreUnreachableIconWindows), true);
+    // A later copy's request comes to the icons, which know their windows; and the icons
+    // follow the notification area wherever the desktop puts it next.
+    static const bool listening =
+        (OnComeBackRequest(BringBackIconWindows), OnNotifyIconHostChange(FollowNotifyIconHost), true);
     (void)listening;
+    CurrentNotifyIconHost();  // looked for before the toolkit looks, with its first icon
     TrayIcon& icon = Icons()[key];
     icon.hWnd = r.hWnd;
-    icon.qt = new QSystemTrayIcon;
-    QObject::connect(icon.qt, &QSystemTrayIcon::activated,
-                     [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason); });
+    icon.qt = MakeToolkitIcon(key);
     Apply(icon, r);
-    if (CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem) {
-        icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt);
-        return 1;
-    }
-    // Qt keeps a shown icon waiting while the desktop has no notification area and
-    // embeds it as soon as one appears.
-    icon.qt->show();
+    Place(key, icon);
     return 1;
 }
 
@@ -207,11 +290,7 @@ std::int32_t Delete(const Key& key)
         return 0;
     QSystemTrayIcon* qt = it->second.qt;
     Icons().erase(it);
-    if (!x11::ServerLost())  // the tray went with the server
-        qt->hide();
-    // The click that asked for the removal may still be running inside the icon.
-    qt->disconnect();
-    qt->deleteLater();
+    Retire(qt);
     return 1;
 }
 
@@ -223,15 +302,12 @@ std::map<Key, TrayIcon>& Icons()
     return icons;
 }
 
-void RestoreUnreachableIconWindows()
+// Whatever the notification area (one may show the icon where nobody looks, or have
+// gone), the person who starts the program again expects to see it.
+void BringBackIconWindows()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    for (const auto& [key, icon] : Icons()) {
-        const Window* window = WindowFromHandle(icon.hWnd);
-        if (window && !window->Visible() && icon.callbackMessage == WM_MOUSEMOVE)
-            DeliverMessage(icon, WM_LBUTTONDBLCLK);
-    }
+    for (const auto& [key, icon] : Icons())
+        DeliverMessage(icon, kBringBack, std::nullopt);
 }
 
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)
@@ -269,6 +345,7 @@ std::int32_t SetNotifyIconMenu(std::uint32_t hWnd, std::uint32_t uID, MenuItem& 
     auto it = Icons().find({hWnd, uID});
     if (it == Icons().end())
         return 0;
+    it->second.menu = &menu;
     // An XEmbed tray gets no menu: it passes the right click on to the window.
     if (it->second.sni)
         it->second.sni->SetMenu(menu);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/draw/picture_impl.h"
 #include "platform/tray/menu_export.h"
@@ -148,7 +149,10 @@ class StatusNotifierItem::Object : public QObject {
     Q_PROPERTY(QDBusObjectPath Menu READ Menu)
 
 public:
-    explicit Object(QSystemTrayIcon& look) : m_look(look) { RegisterIconTypes(); }
+    Object(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicked) : m_look(look), m_clicked(std::move(clicked))
+    {
+        RegisterIconTypes();
+    }
 
     QString Category() const { return QStringLiteral("ApplicationStatus"); }
     QString Id() const { return QCoreApplication::applicationName(); }
@@ -211,21 +215,17 @@ public slots:
     {
         Q_UNUSED(x);
         Q_UNUSED(y);
-        emit m_look.activated(QSystemTrayIcon::Trigger);
+        m_clicked(QSystemTrayIcon::Trigger, std::nullopt);
     }
     void SecondaryActivate(int x, int y)
     {
         Q_UNUSED(x);
         Q_UNUSED(y);
-        emit m_look.activated(QSystemTrayIcon::MiddleClick);
+        m_clicked(QSystemTrayIcon::MiddleClick, std::nullopt);
     }
-    // A host that shows no menu itself asks for it at the right click.
-    void ContextMenu(int x, int y)
-    {
-        Q_UNUSED(x);
-        Q_UNUSED(y);
-        emit m_look.activated(QSystemTrayIcon::Context);
-    }
+    // A host that shows no menu itself asks for it at the right click, at the point it
+    // names: near its icon, wherever the pointer was last seen.
+    void ContextMenu(int x, int y) { m_clicked(QSystemTrayIcon::Context, QPoint(x, y)); }
     void Scroll(int delta, const QString& orientation)
     {
         Q_UNUSED(delta);
@@ -252,13 +252,15 @@ private:
     }
 
     QSystemTrayIcon& m_look;
+    StatusNotifierItem::Clicked m_clicked;
     StatusNotifierItem* m_item = nullptr;
     std::unique_ptr<QDBusConnection> m_bus;
     QString m_connectionName;
     QString m_service;
 };
 
-StatusNotifierItem::StatusNotifierItem(QSystemTrayIcon& look) : m_object(new Object(look))
+StatusNotifierItem::StatusNotifierItem(QSystemTrayIcon& look, Clicked clicked)
+    : m_object(new Object(look, std::move(clicked)))
 {
     if (NotifyIconHostOnBus())
         m_object->Publish(*this);

@@ -2,9 +2,12 @@
 // the panels of KDE, Xfce and LXQt. The icon is an object on the session bus that the
 // host reads (its picture, its tooltip, its menu) and calls when it is clicked.
 #pragma once
-#include <memory>
+#include <QPoint>
+#include <QSystemTrayIcon>
 
-class QSystemTrayIcon;
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -13,9 +16,13 @@ class MenuItem;
 
 class StatusNotifierItem {
 public:
+    // A click the host reports, as the toolkit's icon names it, with the point on the
+    // screen (in the screen's own pixels) where the host asks for what it opens.
+    using Clicked = std::function<void(QSystemTrayIcon::ActivationReason, std::optional<QPoint>)>;
+
     // Shows the look of the toolkit's icon (its picture and tooltip, which the toolkit
-    // does not show itself here) and passes the host's clicks on as that icon's own.
-    explicit StatusNotifierItem(QSystemTrayIcon& look);
+    // does not show itself here) and passes the host's clicks on.
+    StatusNotifierItem(QSystemTrayIcon& look, Clicked clicked);
     // Takes the icon off the bus; the host lets it go.
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;

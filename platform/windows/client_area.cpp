@@ -16,6 +16,7 @@
 #include "platform/draw/units_impl.h"
 #include "platform/seams/seams.h"
 #include "platform/system/tick_source.h"
+#include "platform/windows/menu_impl.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
 
@@ -81,6 +82,10 @@ protected:
     {
         m_window.TakePositionUnderPointer(e->position(), e->globalPosition());
         const QPointF at = Twips(e);
+        // The press may run inside an icon's click that has the place of its menu named
+        // (in the pass of events before that menu opens): this press's menu opens at the
+        // pointer.
+        const PopupPlace atThePointer(std::nullopt);
         m_window.owner.OnMouseDown(ButtonCode(e->button()), ShiftState(e->modifiers()), float(at.x()), float(at.y()));
     }
     void mouseMoveEvent(QMouseEvent* e) override

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QScreen>
 
 #include <algorithm>
 #include <deque>
@@ -84,6 +85,7 @@ int g_openPopups = 0;  // pop-ups open or running their choice
 int g_runningChoices = 0;              // clicks of chosen items that have not returned
 std::deque<MenuItem*> g_waitingChoices;  // from a notification area, in the order made
 bool g_turnPosted = false;
+std::optional<QPoint> g_popupPlace;      // in the screen's pixels; none: at the pointer
 
 void PostNextTurn();
 
@@ -151,6 +153,20 @@ void Fill(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>& chos
     }
 }
 
+// A point in the screen's own pixels as the toolkit places windows: each screen keeps
+// its top-left corner and is scaled from there.
+QPoint FromScreenPixels(QPoint at)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect pixels(logical.topLeft(), logical.size() * ratio);
+        if (pixels.contains(at))
+            return logical.topLeft() + (at - logical.topLeft()) / ratio;
+    }
+    return at;
+}
+
 // The menu on the screen until it closes; the choice runs once it has gone.
 MenuItem* ChosenByUser(MenuItem& menu)
 {
@@ -162,7 +178,7 @@ MenuItem* ChosenByUser(MenuItem& menu)
         explicit Showing(ShownPopup& s) { g_shownPopups.push_back(&s); }
         ~Showing() { g_shownPopups.pop_back(); }
     } showing(shown);
-    QAction* action = popup.exec(QCursor::pos());
+    QAction* action = popup.exec(g_popupPlace ? FromScreenPixels(*g_popupPlace) : QCursor::pos());
     auto it = chosen.find(action);
     return it == chosen.end() ? nullptr : it->second;
 }
@@ -196,6 +212,16 @@ void RunChoice(MenuItem& item, ChoiceSource source)
     }
     g_waitingChoices.push_back(&item);
     PostNextTurn();
+}
+
+PopupPlace::PopupPlace(std::optional<QPoint> at) : m_outer(g_popupPlace)
+{
+    g_popupPlace = at;
+}
+
+PopupPlace::~PopupPlace()
+{
+    g_popupPlace = m_outer;
 }
 
 void ForgetChoices(const MenuItem& tree)

@@ -1,5 +1,8 @@
 // Internal: how the layer runs the choices made in the program's menus.
 #pragma once
+#include <QPoint>
+
+#include <optional>
 
 namespace platform {
 
@@ -17,5 +20,20 @@ void RunChoice(MenuItem& item, ChoiceSource source);
 
 // Drops the notification area's choices still waiting for items of the tree.
 void ForgetChoices(const MenuItem& tree);
+
+// Where the pop-ups opened while it lives appear: at the point given, in the screen's own
+// pixels, or at the pointer when none is given. A notification area that asks for the
+// icon's menu names the point, near its icon; the pointer may be anywhere by then, or
+// never have been seen by the X server at all (a keyboard, a panel on another display).
+class PopupPlace {
+public:
+    explicit PopupPlace(std::optional<QPoint> at);
+    ~PopupPlace();
+    PopupPlace(const PopupPlace&) = delete;
+    PopupPlace& operator=(const PopupPlace&) = delete;
+
+private:
+    std::optional<QPoint> m_outer;
+};
 
 }  // namespace platform

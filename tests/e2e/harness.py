@@ -80,7 +80,8 @@ class Image:
             f.write(png)
 
 
-def parse_xwd(data):
+def parse_xwd(data, rows=None):
+    """The picture of an xwd dump, or of its rows in range(*rows) only."""
     fields = struct.unpack(">25I", data[:100])
     header_size, _, _, depth, width, height = fields[:6]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
@@ -96,8 +97,9 @@ def parse_xwd(data):
         return (mask & -mask).bit_length() - 1
 
     rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
+    first, end = rows if rows else (0, height)
     rows = []
-    for y in range(height):
+    for y in range(first, min(end, height)):
         line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + step * width]
         row = bytearray(3 * width)
         for x in range(width):
@@ -106,7 +108,7 @@ def parse_xwd(data):
             row[3 * x + 1] = (v >> gs) & 0xFF
             row[3 * x + 2] = (v >> bs) & 0xFF
         rows.append(bytes(row))
-    return Image(width, height, rows)
+    return Image(width, len(rows), rows)
 
 
 class Program:
@@ -154,10 +156,12 @@ class Program:
 
 
 class Desktop:
-    """Xvfb with icewm (or another window manager: wm is its command); one per test case."""
+    """Xvfb with icewm (or another window manager: wm is its command, None for none yet);
+    one per test case. server_args are more arguments for Xvfb."""
 
-    def __init__(self, width=1024, height=768, wm=("icewm",)):
+    def __init__(self, width=1024, height=768, wm=("icewm",), server_args=()):
         self.width, self.height = width, height
+        self.server_args = tuple(server_args)
         self.tmp = tempfile.mkdtemp(prefix="tokibako-e2e-")
         self.runtime = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime, 0o700)
@@ -165,7 +169,8 @@ class Desktop:
         self.xvfb = self.wm = None
         try:
             self.start_server()
-            self.start_window_manager(wm)
+            if wm:
+                self.start_window_manager(wm)
         except BaseException:
             # A desktop that did not come up leaves no server or window manager behind.
             self.close()
@@ -175,7 +180,7 @@ class Desktop:
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (self.width, self.height),
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset"] + list(self.server_args),
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         # The server writes its display number once it takes connections; however long that
@@ -328,11 +333,11 @@ class Desktop:
         out = self.run_tool("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
         return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
 
-    def capture(self, window=None):
-        """The screen (or a window) as an Image."""
+    def capture(self, window=None, rows=None):
+        """The screen (or a window) as an Image; only its rows in range(*rows) when given."""
         args = ["xwd", "-silent"] + (["-id", str(window)] if window else ["-root"])
         data = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, check=True, timeout=30).stdout
-        return parse_xwd(data)
+        return parse_xwd(data, rows)
 
     def screenshot(self, name, x, y, w, h, scale=1):
         """Saves a part of the screen as docs/<name>.png (when screenshots are wanted)."""

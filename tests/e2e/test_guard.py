@@ -279,24 +279,73 @@ class GuardTest(harness.DesktopTest):
         harness.wait_until(lambda: self.desktop.is_viewable(clock), 10, "the clock shown again")
         self.assertTrue(first.running())
 
-    def test_a_hidden_clock_with_a_tray_stays_hidden_after_a_second_start(self):
-        from test_tray import click_on, tray_icon
-        first, clock = self.desktop.start_clock()
-        icon = harness.wait_until(lambda: tray_icon(self.desktop, first), 10, "the icon in the tray")
-        x, y, w, h = self.desktop.geometry(clock)
-        self.desktop.double_click(x + w // 2, y + h // 2)
-        harness.wait_until(lambda: not self.desktop.is_viewable(clock), 10, "the clock hidden")
-        second = self.desktop.start("tokibako", self.desktop.program_folder("second"))
+    def answer_second_start(self, folder="second", extra_env=None):
+        """A second copy started and its box answered, as a person does."""
+        second = self.desktop.start("tokibako", self.desktop.program_folder(folder), extra_env=extra_env)
         box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
         self.desktop.xdotool("windowactivate", "--sync", box)
         self.desktop.key("Return")
         self.assertEqual(second.wait_exit(10), 0)
-        # The request, if one had been sent, was queued before this click: once the menu
-        # is up the running copy has seen both.
-        click_on(self.desktop, icon, button=3)
-        harness.wait_until(lambda: len(first.windows()) > 1, 10, "the menu")
-        self.assertFalse(self.desktop.is_viewable(clock))
-        self.desktop.key("Escape")
+
+    def test_a_second_start_brings_the_clock_back_though_a_tray_could(self):
+        from test_tray import click_on, face_shown, tray_icon
+        first, clock = self.desktop.start_clock()
+        icon = harness.wait_until(lambda: tray_icon(self.desktop, first), 10, "the icon in the tray")
+        cover = harness.start_client(self, self.desktop, ["xclock", "-geometry", "300x300+600+300"], "xclock")
+
+        def above_cover():
+            order = self.desktop.stacking()
+            return order.index(clock) > order.index(cover)
+
+        for before in ("hidden", "behind another window"):
+            with self.subTest(clock=before):
+                if before == "hidden":
+                    click_on(self.desktop, clock, repeat=2)
+                    harness.wait_until(lambda: not self.desktop.is_viewable(clock), 10, "the clock hidden")
+                else:
+                    if not self.desktop.is_viewable(clock):
+                        click_on(self.desktop, icon, repeat=2)
+                        harness.wait_until(lambda: self.desktop.is_viewable(clock), 10, "the clock shown")
+                    # xclock in front and active: the window manager gives it back the
+                    # focus, and its place in front, when the guard's box has gone.
+                    self.desktop.xdotool("windowactivate", "--sync", cover)
+                    self.desktop.xdotool("windowraise", cover)
+                    harness.wait_until(lambda: not above_cover(), 10, "xclock over the clock")
+                self.answer_second_start()
+                harness.wait_until(lambda: self.desktop.is_viewable(clock) and above_cover(), 10,
+                                   "the clock shown in front")
+                harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
+        self.assertTrue(first.running())
+
+    def test_requests_that_come_together_each_show_the_clock(self):
+        # openbox has no notification area: nothing but the requests can show the clock.
+        self.desktop.wm.terminate()
+        self.desktop.wm.wait(10)
+        self.desktop.start_window_manager(("openbox",))
+        first, clock = self.desktop.start_clock()
+        x, y, w, h = self.desktop.geometry(clock)
+        for count in (2, 3):
+            with self.subTest(requests=count):
+                self.desktop.double_click(x + w // 2, y + h // 2)
+                harness.wait_until(lambda: not self.desktop.is_viewable(clock), 10, "the clock hidden")
+                # The clock is busy while the requests come (as it is for a moment when a
+                # launcher is clicked twice): they wait for it together.
+                first.popen.send_signal(signal.SIGSTOP)
+                try:
+                    for n in range(count):
+                        self.answer_second_start("second-%d" % n)
+                finally:
+                    first.popen.send_signal(signal.SIGCONT)
+                harness.wait_until(lambda: self.desktop.is_viewable(clock), 10, "the clock shown")
+                # The requests were all taken in at once, before the clock showed: once the
+                # face's menu, asked for after them, is up, every one of them has been seen.
+                before = set(first.windows())
+                self.desktop.click(x + w // 2, y + h // 2, button=3)
+                harness.wait_until(lambda: set(first.windows()) - before, 10, "the face's menu")
+                self.assertTrue(self.desktop.is_viewable(clock))
+                self.desktop.key("Escape")
+                harness.wait_until(lambda: not set(first.windows()) - before, 10, "the menu closed")
+        self.assertTrue(first.running())
 
     def test_a_start_without_a_session_bus_runs_no_program(self):
         self.desktop.env.pop("DBUS_SESSION_BUS_ADDRESS", None)

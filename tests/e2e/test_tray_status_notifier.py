@@ -4,38 +4,62 @@ it: the program's menu with every switch's tick box and the marks as they stand 
 first read on, every change announced, clicks a person could not make refused, a choice
 running its command, and a flood of clicks that the clock lives through. The icon's
 pictures come at each size that panels show icons at, each drawn for its size: only black,
-white and transparent pixels, the face's drawing at a whole number of pixels a pixel."""
+white and transparent pixels, the face's drawing at a whole number of pixels a pixel. The
+icon's own clicks as such a host reports them: one click brings a hidden clock back, and a
+menu asked for at a point opens there. The icon follows the host: to one that starts after
+the clock or starts again, and back to the XEmbed tray when the host is gone for good."""
 import os
 import signal
 import struct
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
-from test_tray import HIDDEN_FACE, NORMAL_FACE  # noqa: E402
+from test_guard import guard_boxes  # noqa: E402
+from test_tray import HIDDEN_FACE, NORMAL_FACE, SEPARATE_CLICKS, face_shown, tray_icon  # noqa: E402
 
 BLACK = (0, 0, 0)
+NORMAL_TIP = "TokibakoDesk"
+HIDDEN_TIP = "TokibakoDesk(非表示／ﾀﾞﾌﾞﾙｸﾘｯｸで復帰)"
 # The items whose check mark the program reads, each with a tick box in the host's menu.
 SWITCHES = {"12時間表記", "24時間表記", "表示しない", "ｱﾅﾛｸﾞ時計", "日付", ".beat", "稼動時間",
             "常に手前に表示", "謎の背景", "表示する", "情報ｳｲﾝﾄﾞｳ"}
 
 
-class StatusNotifierHost:
-    """The suite's stand-in host on a session bus of its own."""
+class SessionBus:
+    """A session bus of the test's own."""
 
     def __init__(self, test, desktop):
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                    env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        test.addCleanup(lambda: (self.bus.kill(), self.bus.wait(), self.bus.stdout.close()))
-        address = self.bus.stdout.readline().decode().strip()
-        self.env = {"DBUS_SESSION_BUS_ADDRESS": address}
-        self.host = subprocess.Popen([os.path.join(harness.BIN_DIR, "e2e-sni-host")],
-                                     env=dict(desktop.env, **self.env), stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        test.addCleanup(lambda: (self.host.kill(), self.host.wait(), self.host.stdin.close(),
-                                 self.host.stdout.close()))
-        test.assertEqual(self.host.stdout.readline().decode().strip(), "ready")
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                       env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        test.addCleanup(lambda: (self.daemon.kill(), self.daemon.wait(), self.daemon.stdout.close()))
+        self.env = {"DBUS_SESSION_BUS_ADDRESS": self.daemon.stdout.readline().decode().strip()}
+
+
+class StatusNotifierHost:
+    """The suite's stand-in host on a session bus of its own, or on the one given."""
+
+    def __init__(self, test, desktop, bus=None):
+        self.test, self.desktop = test, desktop
+        self.bus = bus or SessionBus(test, desktop)
+        self.env = self.bus.env
+        self.host = None
+        self.start()
+
+    def start(self):
+        """Starts the host (again): it owns the watcher's name once it says it is ready."""
+        self.host = host = subprocess.Popen([os.path.join(harness.BIN_DIR, "e2e-sni-host")],
+                                            env=dict(self.desktop.env, **self.env), stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.test.addCleanup(lambda: (host.kill(), host.wait(), host.stdin.close(), host.stdout.close()))
+        self.test.assertEqual(host.stdout.readline().decode().strip(), "ready")
+
+    def stop(self):
+        """The host ends, as a panel that crashed: its name leaves the bus with it."""
+        self.host.kill()
+        self.host.wait()
 
     def ask(self, command):
         self.host.stdin.write((command + "\n").encode())
@@ -61,6 +85,23 @@ class StatusNotifierHost:
     def opening(self, ident):
         """What the menu answers when the host is about to open an entry's submenu."""
         return self.ask("open %d" % ident) == ["true"]
+
+    def look(self):
+        """The first item's tooltip title and its smallest picture as rows of letters
+        (W white, K black, . transparent)."""
+        lines = self.ask("look")
+        tooltip = [line.split("\t") for line in lines if line.startswith("tooltip\t")]
+        picture = lines[[i for i, line in enumerate(lines) if line.startswith("picture ")][0] + 1:]
+        return tooltip[0][1], picture
+
+
+def face_of(picture):
+    """Which face a picture of the icon shows: "normal", "hidden" or None."""
+    inner = [row[2:14] for row in picture[2:14]]
+    for face, rows in (("normal", NORMAL_FACE), ("hidden", HIDDEN_FACE)):
+        if inner == rows:
+            return face
+    return None
 
 
 def icon_pictures(lines):
@@ -95,17 +136,166 @@ def mark(entries, *labels):
     return e[3] if e is not None and e[2] == "checkmark" else None
 
 
+# Clicks on the icon of a shown or hidden clock, sent at once as a host reports them: one
+# click (GNOME's host reports a double-click so), or two (a double-click on a host that
+# reports every click); and whether the clock is shown afterwards.
+CLICK_CASES = [
+    ("hidden", 1, True),
+    ("hidden", 2, True),
+    ("shown", 1, True),
+    ("shown", 2, False),
+]
+
+
 class StatusNotifierTest(harness.DesktopTest):
+    def setUp(self):
+        super().setUp()
+        self.last_click = 0.0
+
     def start(self, settings=None):
         self.host = StatusNotifierHost(self, self.desktop)
+        self.start_program(settings)
+        harness.wait_until(lambda: self.host.ask("items"), 10, "the icon registered with the host")
+        return harness.wait_until(self.host.menu, 10, "the icon's menu")
+
+    def start_program(self, settings=None, env=None):
         folder = self.desktop.program_folder()
         if settings is not None:
             with open(os.path.join(folder, "tokib.dat"), "wb") as f:
                 f.write(settings)
-        self.program = self.desktop.start("tokibako", folder, extra_env=self.host.env)
+        self.program = self.desktop.start("tokibako", folder, extra_env=env or self.host.env)
         self.clock = self.program.wait_window(124, 86)
-        harness.wait_until(lambda: self.host.ask("items"), 10, "the icon registered with the host")
-        return harness.wait_until(self.host.menu, 10, "the icon's menu")
+
+    def apart(self):
+        """Waits until a click now is one of its own, never the second half of a double-click."""
+        harness.wait_until(lambda: time.monotonic() - self.last_click > SEPARATE_CLICKS, 5,
+                           "the double-click time to pass")
+
+    def activate(self, times=1):
+        self.apart()
+        self.host.ask("activate %d" % times)
+        self.last_click = time.monotonic()
+
+    def hide_with_the_face(self):
+        self.apart()
+        x, y, w, h = self.desktop.geometry(self.clock)
+        self.desktop.double_click(x + w // 2, y + h // 2)
+        self.last_click = time.monotonic()
+        harness.wait_until(lambda: not self.desktop.is_viewable(self.clock), 10, "the clock hidden")
+
+    def shown(self):
+        return self.desktop.is_viewable(self.clock)
+
+    def looks(self):
+        """The icon's tooltip and face as the host reads them."""
+        tip, picture = self.host.look()
+        return tip, face_of(picture)
+
+    def context_menu_at(self, x, y):
+        """Asks the icon for its menu at a point, as a host that shows none does: the menu's
+        window once it is up. Whatever the host sent before has been handled by then."""
+        before = set(self.program.windows())
+        self.host.ask("contextmenu %d %d" % (x, y))
+        return harness.wait_until(lambda: (set(self.program.windows()) - before or {None}).pop(), 10,
+                                  "the menu asked for at %d,%d" % (x, y))
+
+    def close_menu(self, menu):
+        self.desktop.key("Escape")
+        harness.wait_until(lambda: not self.desktop.is_viewable(menu), 10, "the menu closed")
+
+    def test_a_click_on_the_icon_brings_a_hidden_clock_back(self):
+        self.start()
+        # Another window, higher in the stack than the clock until the clock is brought
+        # forward; apart from it, so that the clicks on the face reach the face.
+        cover = harness.start_client(self, self.desktop, ["xclock", "-geometry", "200x200+600+300"], "xclock")
+
+        def above_cover():
+            order = self.desktop.stacking()
+            return order.index(self.clock) > order.index(cover)
+
+        for before, clicks, shown in CLICK_CASES:
+            with self.subTest(clock=before, clicks=clicks):
+                if before == "hidden":
+                    self.hide_with_the_face()
+                else:
+                    if not self.shown():
+                        self.activate()
+                        harness.wait_until(self.shown, 10, "the clock shown")
+                    self.desktop.xdotool("windowraise", cover)
+                    harness.wait_until(lambda: not above_cover(), 10, "xclock over the clock")
+                self.activate(clicks)
+                menu = self.context_menu_at(600, 400)
+                self.assertEqual(self.shown(), shown)
+                if (before, clicks) == ("shown", 1):
+                    self.assertTrue(above_cover(), "a click brings the shown clock forward")
+                self.close_menu(menu)
+                self.assertEqual(self.looks(), (NORMAL_TIP, "normal") if shown else (HIDDEN_TIP, "hidden"))
+
+    def test_a_menu_asked_for_at_a_point_opens_there(self):
+        self.start()
+        for x, y in ((600, 400), (200, 520)):
+            with self.subTest(x=x, y=y):
+                # The pointer stands far from the point, as it does when the panel is on
+                # another edge of the screen or the menu was asked for with the keyboard.
+                self.desktop.move_mouse(1000, 20)
+                menu = self.context_menu_at(x, y)
+                self.assertEqual(self.desktop.geometry(menu)[:2], (x, y))
+                self.close_menu(menu)
+
+    def test_a_host_that_comes_late_or_again_gets_the_icon_as_it_stands(self):
+        for when in ("after the clock", "again"):
+            with self.subTest(host=when):
+                try:
+                    self.run_host_case(when)
+                finally:
+                    self.program.stop()
+
+    def run_host_case(self, when):
+        if when == "after the clock":
+            bus = SessionBus(self, self.desktop)
+            self.start_program(env=bus.env)
+        else:
+            self.start()
+            bus = self.host.bus
+        self.hide_with_the_face()
+        if when == "again":
+            self.host.stop()
+        # Meanwhile the icon is in the XEmbed tray, with the look the clock gave it.
+        icon = harness.wait_until(lambda: tray_icon(self.desktop, self.program), 20, "the icon in the tray")
+        harness.wait_until(lambda: face_shown(self.desktop, icon) == "hidden", 10, "the straight mouth")
+        if when == "again":
+            self.host.start()
+        else:
+            self.host = StatusNotifierHost(self, self.desktop, bus)
+        harness.wait_until(lambda: self.host.ask("items"), 20, "the icon registered with the host")
+        harness.wait_until(lambda: tray_icon(self.desktop, self.program) is None, 10,
+                           "the icon gone from the XEmbed tray")
+        self.assertEqual(harness.wait_until(self.looks, 10, "the icon's look"), (HIDDEN_TIP, "hidden"))
+        entries = harness.wait_until(self.host.menu, 10, "the icon's menu")
+        self.assertEqual(mark(entries, "表示", "日付"), 1)
+        self.activate()
+        harness.wait_until(self.shown, 10, "the clock brought back by the host's click")
+        harness.wait_until(lambda: self.looks() == (NORMAL_TIP, "normal"), 10, "the smiling face on the host")
+
+    def test_a_host_gone_for_good_leaves_the_icon_in_the_xembed_tray(self):
+        self.start()
+        self.hide_with_the_face()
+        self.host.stop()
+        icon = harness.wait_until(lambda: tray_icon(self.desktop, self.program), 20, "the icon in the tray")
+        harness.wait_until(lambda: face_shown(self.desktop, icon) == "hidden", 10, "the straight mouth")
+        # A second start still brings the clock back.
+        second = self.desktop.start("tokibako", self.desktop.program_folder("second"), extra_env=self.host.env)
+        box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
+        self.desktop.xdotool("windowactivate", "--sync", box)
+        self.desktop.key("Return")
+        self.assertEqual(second.wait_exit(10), 0)
+        harness.wait_until(self.shown, 10, "the clock shown again")
+        harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
+        # The tray's clicks reach the clock.
+        self.apart()
+        x, y, w, h = self.desktop.geometry(icon)
+        self.desktop.double_click(x + w // 2, y + h // 2)
+        harness.wait_until(lambda: not self.shown(), 10, "the clock hidden from the tray")
 
     def wait_for_menu(self, check, what):
         return harness.wait_until(lambda: (lambda e: e if check(e) else None)(self.host.menu()), 10, what)

@@ -18,6 +18,14 @@
 //                    their order: a line "<width>x<height>", then a line per row of pixels,
 //                    each pixel "K" (opaque black), "W" (opaque white), "." (transparent)
 //                    or "?" (anything else)
+//   activate [N]     N clicks (one by default) on the first item's icon, as a host reports
+//                    a click (Activate), each sent without waiting for the answer
+//   contextmenu X Y  asks the first item for its menu at the screen point X, Y, as a host
+//                    that shows no menu itself does at a right click (ContextMenu)
+//   look             the first item's tooltip, "tooltip<TAB>title<TAB>text", then its
+//                    smallest picture: "picture W H" and a line per row, a letter per
+//                    pixel: W opaque white, K opaque black, . transparent, ? anything else
+// An item whose service leaves the bus is taken off the list, as a host's watcher does.
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -26,6 +34,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -64,6 +73,20 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, LayoutItem& item)
     return arg;
 }
 
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    QByteArray argb;
+};
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, IconImage& image)
+{
+    arg.beginStructure();
+    arg >> image.width >> image.height >> image.argb;
+    arg.endStructure();
+    return arg;
+}
+
 }  // namespace
 
 class Watcher : public QObject {
@@ -82,7 +105,10 @@ public slots:
     {
         // An item names its service, or only its object path on the caller's connection.
         const QString name = service.startsWith('/') ? message.service() + service : service;
+        if (m_items.contains(name))
+            return;
         m_items << name;
+        m_gone.addWatchedService(name.section('/', 0, 0));
         emit StatusNotifierItemRegistered(name);
     }
     void RegisterStatusNotifierHost(const QString&) {}
@@ -92,8 +118,24 @@ signals:
     void StatusNotifierItemUnregistered(const QString& service);
     void StatusNotifierHostRegistered();
 
+public:
+    Watcher()
+    {
+        m_gone.setConnection(QDBusConnection::sessionBus());
+        m_gone.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(&m_gone, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& service) {
+            for (const QString& name : QStringList(m_items))
+                if (name.section('/', 0, 0) == service) {
+                    m_items.removeAll(name);
+                    emit StatusNotifierItemUnregistered(name);
+                }
+            m_gone.removeWatchedService(service);
+        });
+    }
+
 private:
     QStringList m_items;
+    QDBusServiceWatcher m_gone;
 };
 
 namespace {
@@ -197,6 +239,20 @@ void Listen(Listener& listener, const QString& service, const QString& menuPath)
     listener.listeningTo = service + menuPath;
 }
 
+const char* PixelLetter(const char* argb)
+{
+    const auto alpha = static_cast<unsigned char>(argb[0]);
+    const bool white = argb[1] == char(0xFF) && argb[2] == char(0xFF) && argb[3] == char(0xFF);
+    const bool black = argb[1] == 0 && argb[2] == 0 && argb[3] == 0;
+    if (alpha == 0)
+        return ".";
+    if (alpha == 0xFF && white)
+        return "W";
+    if (alpha == 0xFF && black)
+        return "K";
+    return "?";
+}
+
 void PrintIcon(const Watcher& watcher)
 {
     QString service, path;
@@ -218,19 +274,73 @@ void PrintIcon(const Watcher& watcher)
         images >> width >> height >> argb;
         images.endStructure();
         Say(QStringLiteral("%1x%2").arg(width).arg(height));
+        if (argb.size() != 4 * width * height)
+            continue;
         for (int y = 0; y < height; ++y) {
             QString row;
-            for (int x = 0; x < width; ++x) {
-                const int at = 4 * (y * width + x);
-                const auto byte = [&](int i) { return at + i < argb.size() ? std::uint8_t(argb[at + i]) : 0; };
-                const bool opaque = byte(0) == 0xFF, black = !byte(1) && !byte(2) && !byte(3);
-                const bool white = byte(1) == 0xFF && byte(2) == 0xFF && byte(3) == 0xFF;
-                row += byte(0) == 0 ? '.' : opaque && black ? 'K' : opaque && white ? 'W' : '?';
-            }
+            for (int x = 0; x < width; ++x)
+                row += QLatin1String(PixelLetter(argb.constData() + 4 * (y * width + x)));
             Say(row);
         }
     }
     images.endArray();
+}
+
+void RunOnItem(const QString& service, const QString& path, const QStringList& words)
+{
+    const QString interface = QStringLiteral("org.kde.StatusNotifierItem");
+    if (words[0] == "activate") {
+        const int times = words.size() > 1 ? words[1].toInt() : 1;
+        QDBusMessage click = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Activate"));
+        click << 0 << 0;
+        for (int i = 0; i < times; ++i)
+            QDBusConnection::sessionBus().send(click);
+    } else if (words[0] == "contextmenu" && words.size() == 3) {
+        QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("ContextMenu"));
+        ask << words[1].toInt() << words[2].toInt();
+        QDBusConnection::sessionBus().send(ask);
+    } else if (words[0] == "look") {
+        QDBusInterface item(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                            QDBusConnection::sessionBus());
+        const QDBusMessage tip = item.call(QStringLiteral("Get"), interface, QStringLiteral("ToolTip"));
+        if (tip.type() == QDBusMessage::ReplyMessage && !tip.arguments().isEmpty()) {
+            const QDBusArgument arg = tip.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+            QString iconName, title, text;
+            arg.beginStructure();
+            arg >> iconName;
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                IconImage image;
+                arg >> image;
+            }
+            arg.endArray();
+            arg >> title >> text;
+            arg.endStructure();
+            Say(QStringLiteral("tooltip\t%1\t%2").arg(title, text));
+        }
+        const QDBusMessage pixmaps = item.call(QStringLiteral("Get"), interface, QStringLiteral("IconPixmap"));
+        if (pixmaps.type() == QDBusMessage::ReplyMessage && !pixmaps.arguments().isEmpty()) {
+            const QDBusArgument arg =
+                pixmaps.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+            IconImage smallest;
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                IconImage image;
+                arg >> image;
+                if (image.argb.size() == image.width * image.height * 4 &&
+                    (smallest.width == 0 || image.width < smallest.width))
+                    smallest = image;
+            }
+            arg.endArray();
+            Say(QStringLiteral("picture %1 %2").arg(smallest.width).arg(smallest.height));
+            for (int y = 0; y < smallest.height; ++y) {
+                QString row;
+                for (int x = 0; x < smallest.width; ++x)
+                    row += QLatin1String(PixelLetter(smallest.argb.constData() + 4 * (y * smallest.width + x)));
+                Say(row);
+            }
+        }
+    }
 }
 
 void Run(Watcher& watcher, Listener& listener, const QString& line)
@@ -239,11 +349,15 @@ void Run(Watcher& watcher, Listener& listener, const QString& line)
     if (words.isEmpty())
         return;
     QString service, menuPath;
+    QString itemPath;
     if (words[0] == "items") {
         for (const QString& item : watcher.items())
             Say(item);
     } else if (words[0] == "icon") {
         PrintIcon(watcher);
+    } else if ((words[0] == "activate" || words[0] == "contextmenu" || words[0] == "look") &&
+               ItemAddress(watcher, service, itemPath)) {
+        RunOnItem(service, itemPath, words);
     } else if (MenuAddress(watcher, service, menuPath)) {
         Listen(listener, service, menuPath);
         QDBusInterface menu(service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QDBusConnection::sessionBus());

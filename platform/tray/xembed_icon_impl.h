@@ -1,0 +1,46 @@
+// Internal: an icon of the layer's own in an XEmbed tray, for when the toolkit's icon
+// cannot go there. The toolkit chooses its kind of notification area once, with its first
+// icon: started while a StatusNotifierItem host was on the session bus, it puts every icon
+// on the bus for the rest of the program's life, even once that host has gone and only an
+// XEmbed tray is left.
+#pragma once
+#include <QAbstractNativeEventFilter>
+#include <QPointer>
+
+#include <cstdint>
+
+#include "platform/tray/status_notifier_impl.h"
+
+class QSystemTrayIcon;
+
+namespace platform {
+
+class XEmbedIcon : private QAbstractNativeEventFilter {
+public:
+    // Shows the look of the toolkit's icon (its picture and tooltip) in the desktop's XEmbed
+    // tray, now or as soon as one starts, and passes the clicks on as the toolkit's own
+    // XEmbed icon reports them.
+    XEmbedIcon(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicked);
+    // Takes the icon out of the tray.
+    ~XEmbedIcon() override;
+    XEmbedIcon(const XEmbedIcon&) = delete;
+    XEmbedIcon& operator=(const XEmbedIcon&) = delete;
+
+    // The picture or the tooltip of the look changed.
+    void LookChanged();
+
+    class Window;  // the icon's window, which the tray takes in
+
+private:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+    void Dock();
+
+    QSystemTrayIcon& m_look;
+    StatusNotifierItem::Clicked m_clicked;
+    QPointer<Window> m_window;
+    std::uint32_t m_root = 0;       // 0 without an X server
+    std::uint32_t m_manager = 0;    // MANAGER: a tray's word that it started
+    std::uint32_t m_selection = 0;  // the tray's selection on the screen
+};
+
+}  // namespace platform
