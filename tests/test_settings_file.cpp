@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/binary_file.h"
 
 namespace platform {
@@ -102,6 +104,54 @@ TEST_F(BinaryFileTest, WritesTheRecordAndKeepsWhatFollowsIt)
     }
     // Nothing is left beside the file.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// The bytes past the record are kept by copying them into the new file only while they
+// are few. A longer file (a stray copy over it, a sparse one of gigabytes that a disk
+// error left) gets the record where it stands: the save neither copies it nor fills its
+// holes, and the exit does not wait for either.
+TEST_F(BinaryFileTest, ALongFileGetsItsRecordWhereItStands)
+{
+    const struct {
+        const char* name;
+        std::uintmax_t size;
+        bool replaced;  // a new file took the old one's place
+    } cases[] = {
+        {"a tail of 64 KiB", 29 + 64 * 1024, true},
+        {"a tail of 64 KiB and a byte", 29 + 64 * 1024 + 1, false},
+        {"8 GiB with holes", std::uintmax_t(8) << 30, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(path);
+        Write(path, Bytes(29, 1));
+        fs::resize_file(path, c.size);
+        {
+            std::fstream end(path, std::ios::binary | std::ios::in | std::ios::out);
+            end.seekp(std::streamoff(c.size - 1));
+            end.put('z');
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        {
+            BinaryFile file(path.string());
+            EXPECT_TRUE(file.Put(Filled(7))) << c.name;
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << c.name << (c.replaced ? ": not replaced" : ": replaced");
+        EXPECT_EQ(std::uintmax_t(after.st_size), c.size) << c.name;
+        if (!c.replaced) {
+            EXPECT_LE(after.st_blocks, before.st_blocks) << c.name << ": the holes were filled";
+        }
+        std::ifstream in(path, std::ios::binary);
+        Bytes head(29);
+        in.read(reinterpret_cast<char*>(head.data()), 29);
+        EXPECT_EQ(head, Bytes(29, 7)) << c.name;
+        in.seekg(std::streamoff(c.size - 1));
+        EXPECT_EQ(in.get(), 'z') << c.name << ": the tail was lost";
+    }
+    fs::remove(path);
+    EXPECT_TRUE(fs::is_empty(folder)) << "something was left beside the file";
 }
 
 TEST_F(BinaryFileTest, ALinkKeepsPointingAtTheFileItNames)

@@ -21,6 +21,12 @@ namespace {
 
 constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
+// The longest tail past the record that a save copies into the new file. A file far
+// longer than any record (a stray copy over it, or a sparse one that a disk error left)
+// would make the exit copy all of it, holes filled: minutes of writing and the whole size
+// again on the disk, while the desktop waits for the program to end.
+constexpr off_t kLongestTailCopied = 64 * 1024;
+
 // Opens for writing, or fails as the disk under a test is told to.
 int OpenForWriting(const std::string& path, int folder, const char* name, int flags, mode_t mode)
 {
@@ -86,6 +92,12 @@ bool CopyTail(int from, int to, off_t offset)
             return false;
         offset += n;
     }
+}
+
+bool TailTooLongToCopy(int fd, std::size_t recordSize)
+{
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_size - off_t(recordSize) > kLongestTailCopied;
 }
 
 // The file a path names, through any symbolic links, so that replacing it keeps the link.
@@ -326,6 +338,8 @@ bool BinaryFile::PutByReplacing(std::span<const std::uint8_t> record)
     if (m_folder < 0)
         return m_fd >= 0 ? PutInPlace(record) : Fail(EBADF);
     RemoveStaleTemporaries(m_folder, m_name);
+    if (m_fd >= 0 && TailTooLongToCopy(m_fd, record.size()))
+        return PutInPlace(record);
     std::string temporary;
     const int fd = MakeTemporary(m_folder, m_name, temporary);
     if (fd < 0) {
@@ -353,8 +367,9 @@ bool BinaryFile::PutByReplacing(std::span<const std::uint8_t> record)
     return true;
 }
 
-// Without room or a descriptor for a new file, or without a folder to write in, the
-// record is changed where it stands: one small write inside the file's first block.
+// Without room or a descriptor for a new file, without a folder to write in, or with a
+// tail too long to copy, the record is changed where it stands: one small write inside
+// the file's first block.
 bool BinaryFile::PutInPlace(std::span<const std::uint8_t> record)
 {
     if (!WriteAll(m_fd, record.data(), record.size(), 0) || fsync(m_fd) != 0)
