@@ -141,6 +141,53 @@ TEST(TickSource, SettingTheWallClockPutsTheNextTicksOnItsNewMarks)
         EXPECT_GE(times[i], platform::TickSource::NextMark(times[i - 1], step)) << "tick " << i;
 }
 
+// A set of the wall clock that the kernel never reports: one made by a library that stands
+// in for the clock, or one that falls between a reading of the clock and the arming of the
+// timer. The ticks go on all the same, on the new clock's marks, instead of waiting an hour
+// for the old ones when the clock went back an hour. The tick says that nothing changes
+// until the mark after next, as the face does between its seconds, so that every tick arms
+// the timer anew.
+TEST(TickSource, ASetOfTheWallClockThatNobodyToldPutsTheNextTicksOnItsNewMarks)
+{
+    using platform::seams::ClockSetNotice;
+    constexpr std::int64_t step = 100 * 1000000;
+    const struct {
+        const char* name;
+        ClockSetNotice notice;
+    } cases[] = {
+        {"set by a library", ClockSetNotice::Untold},
+        {"set between reading and arming", ClockSetNotice::WhileArming},
+    };
+    for (const auto& c : cases) {
+        const std::int64_t offset = -3600LL * 1000000000 + 50 * 1000000;  // an hour back, off the old marks
+        std::vector<std::int64_t> times;
+        platform::seams::RecordWallTimerMarks(true);
+        platform::Timer timer(100, [&] {
+            times.push_back(WallNs());
+            timer.NothingChangesFor(150);
+        });
+        timer.SetEnabled(true);
+        RunUntil(times, 3);
+        ASSERT_EQ(times.size(), 3u) << c.name;
+
+        const std::int64_t setAt = WallNs() + offset;
+        platform::seams::SetWallClock(offset, c.notice);
+        RunUntil(times, 8);
+        timer.SetEnabled(false);
+        const std::int64_t now = WallNs() + offset;
+        platform::seams::SetWallClock(0);
+        const std::vector<std::int64_t> marks = platform::seams::WallTimerMarks();
+        platform::seams::RecordWallTimerMarks(false);
+
+        EXPECT_EQ(times.size(), 8u) << c.name << ": the ticks stopped when the clock was set";
+        ASSERT_FALSE(marks.empty()) << c.name;
+        EXPECT_EQ(marks.back() % step, 0) << c.name << ": armed off the marks";
+        EXPECT_GT(marks.back(), setAt) << c.name << ": armed for a mark of the old clock";
+        EXPECT_LE(marks.back(), platform::TickSource::NextMark(now, step) + step) << c.name
+            << ": armed for a mark of the old clock";
+    }
+}
+
 TEST(TickSource, ATimerFromItsStartTicksOnlyAfterEachInterval)
 {
     std::vector<steady_clock::time_point> times;

@@ -26,11 +26,17 @@ void StartToolkit(int& argc, char** argv);
 // SetInstant fixes the moment (milliseconds since the epoch), which each zone reads as its own.
 void SetNow(std::optional<DateTime> now);
 void SetInstant(std::optional<std::int64_t> msSinceEpoch);
-// Sets the wall clock this far from the machine's, as setting the system clock does: every
-// reading of the time moves, and the timers on the wall clock are told as the kernel tells
-// them. The marks each of them is armed for (nanoseconds since the epoch on that clock)
-// are kept while recorded.
-void SetWallClock(std::int64_t offsetNs);
+// Sets the wall clock this far from the machine's: every reading of the time moves. The
+// notice says who is told. The marks each timer on the wall clock is armed for
+// (nanoseconds since the epoch on that clock) are kept while recorded.
+enum class ClockSetNotice {
+    Told,         // as setting the system clock: the timers on it are told as the kernel tells them
+    Untold,       // as a library that stands in for the clock moves it: nobody is told
+    WhileArming,  // as a set that falls between a timer's reading of the clock and its arming:
+                  // it happens at the next arming of a timer, which is armed from the reading
+                  // before it, and nobody is told
+};
+void SetWallClock(std::int64_t offsetNs, ClockSetNotice notice = ClockSetNotice::Told);
 void RecordWallTimerMarks(bool on);
 std::vector<std::int64_t>& WallTimerMarks();
 // With the clock fixed at a moment (SetInstant) the timers wake only as a test lets the time
@@ -228,6 +234,9 @@ const std::optional<DateTime>& Now();
 const std::optional<std::int64_t>& Instant();
 std::int64_t WallClockOffsetNs();
 void SetWallClockOffsetNs(std::int64_t offsetNs);
+void SetWallClockAtNextArming(std::int64_t offsetNs);
+// A timer is being armed from a reading of the clock: a set meant for this moment happens now.
+void ArmingWallTimer();
 void NoteWallTimerMark(std::int64_t markNs);
 const std::function<std::uint32_t()>& TickCount();
 const std::function<float()>& Random();
