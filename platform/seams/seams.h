@@ -216,6 +216,11 @@ struct FileFault {
     int read = 0;
 };
 void SetFileFaults(std::vector<FileFault> faults);
+// The steps that put a save on the disk, in the order a binary file takes them: while
+// recorded, each sync ("sync <name>" of a file by its name in its folder, "sync ." of that
+// folder) and each rename ("rename <from> <to>") that succeeded.
+void RecordFileSteps(bool on);
+std::vector<std::string>& FileSteps();
 
 // The window manager moves a window to a pixel position of its own choosing, as one
 // that keeps windows inside the work area does; the toolkit reports it as it would.
@@ -257,6 +262,7 @@ const std::optional<std::vector<ScreenRect>>& Screens();
 const std::optional<std::vector<ScreenRect>>& WorkAreas();
 bool DesktopMovesRecorded();
 const FileFault* FileFaultOf(const std::string& path);
+bool FileStepsRecorded();
 bool RepaintsRecorded();
 bool TextDrawnWithToolkit();
 }  // namespace detail

@@ -100,6 +100,25 @@ bool TailTooLongToCopy(int fd, std::size_t recordSize)
     return fstat(fd, &st) == 0 && st.st_size - off_t(recordSize) > kLongestTailCopied;
 }
 
+// The steps that put a save on the disk, each noted for a test that follows their order.
+bool Sync(int fd, const std::string& name)
+{
+    if (fsync(fd) != 0)
+        return false;
+    if (seams::detail::FileStepsRecorded())
+        seams::FileSteps().push_back("sync " + name);
+    return true;
+}
+
+bool Rename(int folder, const std::string& from, const std::string& to)
+{
+    if (renameat(folder, from.c_str(), folder, to.c_str()) != 0)
+        return false;
+    if (seams::detail::FileStepsRecorded())
+        seams::FileSteps().push_back("rename " + from + " " + to);
+    return true;
+}
+
 // The file a path names, through any symbolic links, so that replacing it keeps the link.
 std::string TargetOf(const std::string& path)
 {
@@ -352,14 +371,14 @@ bool BinaryFile::PutByReplacing(std::span<const std::uint8_t> record)
         [[maybe_unused]] int ignored = fchown(fd, st.st_uid, st.st_gid);
     }
     const bool written = WriteAll(fd, record.data(), record.size(), 0) &&
-                         (m_fd < 0 || CopyTail(m_fd, fd, off_t(record.size()))) && fsync(fd) == 0;
-    if (!written || renameat(m_folder, temporary.c_str(), m_folder, m_name.c_str()) != 0) {
+                         (m_fd < 0 || CopyTail(m_fd, fd, off_t(record.size()))) && Sync(fd, temporary);
+    if (!written || !Rename(m_folder, temporary, m_name)) {
         const int error = errno;
         unlinkat(m_folder, temporary.c_str(), 0);
         close(fd);
         return m_fd >= 0 && InPlaceStillWorks(error) ? PutInPlace(record) : Fail(error);
     }
-    fsync(m_folder);
+    Sync(m_folder, ".");
     if (m_fd >= 0)
         close(m_fd);
     m_fd = fd;
@@ -372,7 +391,7 @@ bool BinaryFile::PutByReplacing(std::span<const std::uint8_t> record)
 // the file's first block.
 bool BinaryFile::PutInPlace(std::span<const std::uint8_t> record)
 {
-    if (!WriteAll(m_fd, record.data(), record.size(), 0) || fsync(m_fd) != 0)
+    if (!WriteAll(m_fd, record.data(), record.size(), 0) || !Sync(m_fd, m_name))
         return Fail(errno);
     return true;
 }
