@@ -155,6 +155,9 @@ std::optional<bool> NotifyIconMenuAboutToShow(std::uint32_t hWnd, std::uint32_t 
 // The area's report of a click on the item id, as it comes over the bus: handled from the
 // event loop, as a message from the bus is. False when the menu has no such item.
 bool ClickNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, int id);
+// Any other event the area reports on the item id ("hovered", "opened", "closed"), handled
+// from the event loop the same way. False when the menu has no such item.
+bool SendNotifyIconMenuEvent(std::uint32_t hWnd, std::uint32_t uID, int id, const std::string& eventId);
 // The revision that the menu's last announcement of a change carried (0 before any).
 unsigned NotifyIconMenuAnnounced(std::uint32_t hWnd, std::uint32_t uID);
 // Clicks the item reached by the captions, from the top, as the area reports a choice,
