@@ -233,6 +233,12 @@ void MoveByWindowManager(platform::Window& window, int xPixels, int yPixels);
 // area) that goes to the screen is kept here, one entry per rectangle.
 void RecordRepaints(bool on);
 std::vector<ScreenRect>& Repaints();
+// What of those rectangles a client area puts straight onto its X window: the places that
+// changed, less the controls that stand on it, which show pictures of their own. While
+// recorded, each piece as the client area works it out, also on a platform that takes
+// none that way (Qt's offscreen one).
+void RecordPutsOntoWindow(bool on);
+std::vector<ScreenRect>& PutsOntoWindow();
 
 // Reads of the seams by the platform layer itself.
 namespace detail {
@@ -267,6 +273,7 @@ bool DesktopMovesRecorded();
 const FileFault* FileFaultOf(const std::string& path);
 bool FileStepsRecorded();
 bool RepaintsRecorded();
+bool PutsOntoWindowRecorded();
 bool TextDrawnWithToolkit();
 }  // namespace detail
 
