@@ -47,8 +47,9 @@ public:
 
     // Writes the record at offset 0 and leaves the bytes beyond it as they were. The
     // file holds either the old record or the new one, never part of the new one, and a
-    // file made by the write appears only whole. Temporary files that an earlier write
-    // left beside it are removed.
+    // file made by the write appears only whole. A file whose bytes beyond the record are
+    // too many to copy at once (more than 64 KiB) is written where it stands. Temporary
+    // files that an earlier write left beside it are removed.
     bool Put(std::span<const std::uint8_t> record);
 
 private:

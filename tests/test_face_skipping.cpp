@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -184,6 +185,56 @@ TEST_F(FaceSkipping, AFaceWithoutReadingsTicksOnce)
         ticks += seams::RunTimersUntil(kStart + t);
     clock.form->Timer1.SetEnabled(false);
     EXPECT_EQ(ticks, 1);
+}
+
+// A face that shows only the date, or the date and .beat, sleeps until a reading next
+// changes, hours or a beat away. A new time zone (the desktop's settings change it) changes
+// the date, and must show all the same, at the look at the zone that the sleeping clock
+// takes once a second. (.beat follows Japan's clock, whatever the zone.)
+TEST_F(FaceSkipping, ANewZoneShowsOnAFaceThatSleepsLong)
+{
+    // 08:00:00 on 4 December 2000 in Tokyo; 23:00 on the 3rd in London.
+    constexpr std::int64_t kMorning = 975884400000;
+    struct Zone {
+        ~Zone() { setenv("TZ", "Asia/Tokyo", 1); }
+    } restored;
+    const struct {
+        const char* name;
+        std::vector<platform::MenuItem Form1::*> shown;
+    } cases[] = {
+        {"the date alone", {&Form1::menuDate}},
+        {"the date and .beat", {&Form1::menuDate, &Form1::menuWebTime}},
+    };
+    for (const auto& c : cases) {
+        setenv("TZ", "Asia/Tokyo", 1);
+        seams::SetInstant(kMorning);
+        Clock reference, sleeping;
+        for (Clock* clock : {&reference, &sleeping}) {
+            Form1& f = *clock->form;
+            for (platform::MenuItem* item : {&f.menuDate, &f.menuWebTime, &f.menuWinTime, &f.menuBack})
+                item->SetChecked(false);
+            f.menuTimeInVis.SetChecked(true);
+            for (platform::MenuItem Form1::*item : c.shown)
+                (f.*item).SetChecked(true);
+        }
+        drawing = &sleeping;
+        sleeping.form->Timer1.SetEnabled(true);
+        ticks = seams::RunTimersUntil(kMorning + 5000);
+        ASSERT_EQ(ticks, 1) << c.name << ": the face does not sleep";
+        drawing = &reference;
+        reference.form->Timer1_Timer();
+        const std::vector<platform::Colour> inTokyo = reference.Face();
+        ASSERT_TRUE(sleeping.Face() == inTokyo) << c.name;
+
+        setenv("TZ", "Europe/London", 1);
+        drawing = &sleeping;
+        seams::RunTimersUntil(kMorning + 6000);
+        drawing = &reference;
+        reference.form->Timer1_Timer();
+        ASSERT_FALSE(reference.Face() == inTokyo) << c.name << ": the zone changes nothing on the face";
+        EXPECT_TRUE(sleeping.Face() == reference.Face()) << c.name << ": a second later the face still shows Tokyo's";
+        sleeping.form->Timer1.SetEnabled(false);
+    }
 }
 
 }  // namespace

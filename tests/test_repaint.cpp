@@ -2,8 +2,11 @@
 // pixel that changed lies in one of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "clock/form1.h"
@@ -136,6 +139,72 @@ TEST_F(Repaint, ATickRepaintsOnlyWhereTheFaceChanged)
         EXPECT_EQ(changed > 0, c.changes) << c.what;
         TearDown();
     }
+}
+
+// What goes straight onto the window leaves the corner buttons to their own pictures and
+// leaves out nothing else: the creature walks into both corners, under the buttons, out
+// along their edges and round the corner of the info button, and at every step every
+// pixel that changed outside the buttons goes out, and not one pixel of a button.
+TEST_F(Repaint, WhatGoesOntoTheWindowIsTheChangeLessTheButtons)
+{
+    const seams::ScreenRect buttons[] = {{110, 0, 8, 8}, {110, 72, 8, 8}};  // the close and info buttons
+    auto underButton = [&](int x, int y) {
+        return std::any_of(std::begin(buttons), std::end(buttons), [&](const auto& b) { return Inside(b, x, y); });
+    };
+    // The directions of the walk: each a number that the creature's draw turns into it.
+    constexpr float kUp = 0.0f, kRight = 0.34f, kLeft = 0.67f, kDown = 0.95f;
+    std::vector<float> walk;
+    auto go = [&walk](float direction, int steps) { walk.insert(walk.end(), std::size_t(steps), direction); };
+    go(kRight, 115);                 // along the top, into the corner under the close button
+    go(kDown, 75);                   // down the right edge, out from under it and in under the info button
+    go(kLeft, 4), go(kUp, 10);       // out along its top edge and up beside it
+    go(kRight, 4), go(kDown, 10);    // and back in from above
+    go(kLeft, 6), go(kUp, 68);       // up beside the right edge
+    go(kRight, 6), go(kUp, 4);       // in under the close button from its side
+    float direction = kRight;
+    seams::SetRandom([&direction] { return direction; });
+    form->menuCcchiVis.SetChecked(true);
+    form->Show();  // the buttons stand on a window that is shown
+    Tick({});
+    seams::RecordPutsOntoWindow(true);
+
+    int touching = 0;  // steps whose changes reached under a button
+    for (std::size_t step = 0; step < walk.size(); ++step) {
+        direction = walk[step];
+        const auto before = Pixels();
+        seams::Repaints().clear();
+        seams::PutsOntoWindow().clear();
+        Tick({});
+        const auto after = Pixels();
+        const std::vector<seams::ScreenRect> puts = seams::PutsOntoWindow();
+        const std::string where = "step " + std::to_string(step) + ", the creature at " +
+                                  std::to_string(form->creatureX / 15) + "," + std::to_string(form->creatureY / 15);
+        for (const auto& r : seams::Repaints())
+            for (const auto& b : buttons)
+                touching += r.x < b.x + b.width && b.x < r.x + r.width && r.y < b.y + b.height && b.y < r.y + r.height;
+        for (const auto& r : puts)
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x)
+                    if (underButton(x, y)) {
+                        ADD_FAILURE() << where << ": pixel " << x << "," << y << " of a button put over with the face";
+                        seams::RecordPutsOntoWindow(false);
+                        return;
+                    }
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (underButton(x, y) || before[std::size_t(y * kWidth + x)] == after[std::size_t(y * kWidth + x)])
+                    continue;
+                if (std::none_of(puts.begin(), puts.end(), [&](const auto& r) { return Inside(r, x, y); })) {
+                    ADD_FAILURE() << where << ": pixel " << x << "," << y << " changed and was left out";
+                    seams::RecordPutsOntoWindow(false);
+                    return;
+                }
+            }
+    }
+    seams::RecordPutsOntoWindow(false);
+    EXPECT_EQ(form->creatureX, 1650);
+    EXPECT_EQ(form->creatureY, 0);
+    EXPECT_GT(touching, 20) << "the walk hardly went under the buttons";
 }
 
 }  // namespace

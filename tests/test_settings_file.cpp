@@ -2,15 +2,20 @@
 // written at offset 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/binary_file.h"
+#include "platform/seams/seams.h"
 
 namespace platform {
 namespace {
@@ -102,6 +107,99 @@ TEST_F(BinaryFileTest, WritesTheRecordAndKeepsWhatFollowsIt)
     }
     // Nothing is left beside the file.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// The bytes past the record are kept by copying them into the new file only while they
+// are few. A longer file (a stray copy over it, a sparse one of gigabytes that a disk
+// error left) gets the record where it stands: the save neither copies it nor fills its
+// holes, and the exit does not wait for either.
+TEST_F(BinaryFileTest, ALongFileGetsItsRecordWhereItStands)
+{
+    const struct {
+        const char* name;
+        std::uintmax_t size;
+        bool replaced;  // a new file took the old one's place
+    } cases[] = {
+        {"a tail of 64 KiB", 29 + 64 * 1024, true},
+        {"a tail of 64 KiB and a byte", 29 + 64 * 1024 + 1, false},
+        {"8 GiB with holes", std::uintmax_t(8) << 30, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(path);
+        Write(path, Bytes(29, 1));
+        fs::resize_file(path, c.size);
+        {
+            std::fstream end(path, std::ios::binary | std::ios::in | std::ios::out);
+            end.seekp(std::streamoff(c.size - 1));
+            end.put('z');
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        {
+            BinaryFile file(path.string());
+            EXPECT_TRUE(file.Put(Filled(7))) << c.name;
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << c.name << (c.replaced ? ": not replaced" : ": replaced");
+        EXPECT_EQ(std::uintmax_t(after.st_size), c.size) << c.name;
+        if (!c.replaced) {
+            EXPECT_LE(after.st_blocks, before.st_blocks) << c.name << ": the holes were filled";
+        }
+        std::ifstream in(path, std::ios::binary);
+        Bytes head(29);
+        in.read(reinterpret_cast<char*>(head.data()), 29);
+        EXPECT_EQ(head, Bytes(29, 7)) << c.name;
+        in.seekg(std::streamoff(c.size - 1));
+        EXPECT_EQ(in.get(), 'z') << c.name << ": the tail was lost";
+    }
+    fs::remove(path);
+    EXPECT_TRUE(fs::is_empty(folder)) << "something was left beside the file";
+}
+
+// A save that replaces the file is on the disk before it takes the old one's place, and
+// its new name after: the new file is synced, then renamed over the old one, then the
+// folder synced. A crash at any moment leaves the old record or the new one whole, never
+// an empty or partial file under the name. A record written where it stands is synced too.
+TEST_F(BinaryFileTest, ASaveIsOnTheDiskBeforeItTakesTheOldOnesPlace)
+{
+    const struct {
+        const char* name;
+        std::optional<Bytes> before;  // none: no file yet
+        bool inPlace;
+    } cases[] = {
+        {"a first save", std::nullopt, false},
+        {"a save over a record", Bytes(29, 1), false},
+        {"a record written where it stands", Bytes(29 + 64 * 1024 + 1, 1), true},
+    };
+    for (const auto& c : cases) {
+        fs::remove(path);
+        if (c.before)
+            Write(path, *c.before);
+        seams::RecordFileSteps(true);
+        EXPECT_TRUE(BinaryFile(path.string()).Put(Filled(7))) << c.name;
+        const std::vector<std::string> steps = seams::FileSteps();
+        seams::RecordFileSteps(false);
+        std::string said;
+        for (const std::string& step : steps)
+            said += "\n  " + step;
+        if (c.inPlace) {
+            EXPECT_EQ(steps, std::vector<std::string>{"sync tokib.dat"}) << c.name << ":" << said;
+            continue;
+        }
+        ASSERT_FALSE(steps.empty()) << c.name << ": nothing was synced or renamed";
+        const std::size_t rename = std::find_if(steps.begin(), steps.end(), [](const std::string& s) {
+                                       return s.starts_with("rename ");
+                                   }) - steps.begin();
+        ASSERT_LT(rename, steps.size()) << c.name << ": the new file was not renamed over the old one:" << said;
+        const std::string made = steps[rename].substr(7, steps[rename].find(' ', 7) - 7);
+        EXPECT_EQ(steps[rename], "rename " + made + " tokib.dat") << c.name;
+        EXPECT_TRUE(rename > 0 && steps[rename - 1] == "sync " + made)
+            << c.name << ": the new file was not synced before it was renamed over the old one:" << said;
+        EXPECT_TRUE(rename + 1 < steps.size() && steps[rename + 1] == "sync .")
+            << c.name << ": the folder was not synced after the rename:" << said;
+        EXPECT_EQ(steps.size(), 3u) << c.name << ":" << said;
+    }
 }
 
 TEST_F(BinaryFileTest, ALinkKeepsPointingAtTheFileItNames)

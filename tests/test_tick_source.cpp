@@ -4,7 +4,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/app.h"
@@ -139,6 +145,116 @@ TEST(TickSource, SettingTheWallClockPutsTheNextTicksOnItsNewMarks)
     EXPECT_LE(first, platform::TickSource::NextMark(WallNs() + offset, step));
     for (std::size_t i = 5; i < times.size(); ++i)
         EXPECT_GE(times[i], platform::TickSource::NextMark(times[i - 1], step)) << "tick " << i;
+}
+
+// A set of the wall clock that the kernel never reports: one made by a library that stands
+// in for the clock, or one that falls between a reading of the clock and the arming of the
+// timer. The ticks go on all the same, on the new clock's marks, instead of waiting an hour
+// for the old ones when the clock went back an hour. The tick says that nothing changes
+// until the mark after next, as the face does between its seconds, so that every tick arms
+// the timer anew.
+TEST(TickSource, ASetOfTheWallClockThatNobodyToldPutsTheNextTicksOnItsNewMarks)
+{
+    using platform::seams::ClockSetNotice;
+    constexpr std::int64_t step = 100 * 1000000;
+    const struct {
+        const char* name;
+        ClockSetNotice notice;
+    } cases[] = {
+        {"set by a library", ClockSetNotice::Untold},
+        {"set between reading and arming", ClockSetNotice::WhileArming},
+    };
+    for (const auto& c : cases) {
+        const std::int64_t offset = -3600LL * 1000000000 + 50 * 1000000;  // an hour back, off the old marks
+        std::vector<std::int64_t> times;
+        platform::seams::RecordWallTimerMarks(true);
+        platform::Timer timer(100, [&] {
+            times.push_back(WallNs());
+            timer.NothingChangesFor(150);
+        });
+        timer.SetEnabled(true);
+        RunUntil(times, 3);
+        ASSERT_EQ(times.size(), 3u) << c.name;
+
+        const std::int64_t setAt = WallNs() + offset;
+        platform::seams::SetWallClock(offset, c.notice);
+        RunUntil(times, 8);
+        timer.SetEnabled(false);
+        const std::int64_t now = WallNs() + offset;
+        platform::seams::SetWallClock(0);
+        const std::vector<std::int64_t> marks = platform::seams::WallTimerMarks();
+        platform::seams::RecordWallTimerMarks(false);
+
+        EXPECT_EQ(times.size(), 8u) << c.name << ": the ticks stopped when the clock was set";
+        ASSERT_FALSE(marks.empty()) << c.name;
+        EXPECT_EQ(marks.back() % step, 0) << c.name << ": armed off the marks";
+        EXPECT_GT(marks.back(), setAt) << c.name << ": armed for a mark of the old clock";
+        EXPECT_LE(marks.back(), platform::TickSource::NextMark(now, step) + step) << c.name
+            << ": armed for a mark of the old clock";
+    }
+}
+
+// The kernel's timers of this process, by descriptor: what /proc says of each.
+std::map<int, std::string> KernelTimers()
+{
+    std::map<int, std::string> timers;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() != "anon_inode:[timerfd]")
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        timers[std::stoi(entry.path().filename().string())] =
+            std::string(std::istreambuf_iterator<char>(info), std::istreambuf_iterator<char>());
+    }
+    return timers;
+}
+
+// The number after a label in what /proc says of a timer (the flags in octal), or -1.
+long Field(const std::string& info, const std::string& label)
+{
+    const std::size_t at = info.find(label + ":");
+    return at == std::string::npos ? -1 : std::strtol(info.c_str() + at + label.size() + 1, nullptr, 0);
+}
+
+// Every timer waits on the wall clock's kernel timer and asks to be told when the clock is
+// set: without the notice a clock set back an hour would leave it waiting an hour for its
+// old expiry. As /proc shows it, whichever kind of timer and however long it sleeps.
+TEST(TickSource, EveryTimerAsksTheKernelToTellItOfClockSets)
+{
+    constexpr long kAbsolute = 1, kCancelOnSet = 2;  // TFD_TIMER_ABSTIME, TFD_TIMER_CANCEL_ON_SET
+    using Phase = platform::Timer::Phase;
+    const struct {
+        const char* name;
+        Phase phase;
+        std::int64_t sleep;  // what each tick says of the next change, in ms: 0 none
+    } cases[] = {
+        {"on the clock, ticking at every mark", Phase::OnTheClock, 0},
+        {"on the clock, asleep for seconds", Phase::OnTheClock, 5000},
+        {"from its start, ticking at every mark", Phase::FromStart, 0},
+        {"from its start, asleep for seconds", Phase::FromStart, 5000},
+    };
+    for (const auto& c : cases) {
+        const std::map<int, std::string> before = KernelTimers();
+        std::vector<std::int64_t> times;
+        platform::Timer timer(100, [&] {
+            times.push_back(WallNs());
+            if (c.sleep > 0)
+                timer.NothingChangesFor(c.sleep);
+        }, c.phase);
+        timer.SetEnabled(true);
+        RunUntil(times, c.sleep > 0 ? 1 : 3);
+        ASSERT_FALSE(times.empty()) << c.name;
+        platform::DoEvents(0);  // armed again after the tick
+        std::vector<std::string> made;
+        for (const auto& [fd, info] : KernelTimers())
+            if (!before.count(fd))
+                made.push_back(info);
+        timer.SetEnabled(false);
+        ASSERT_EQ(made.size(), 1u) << c.name << ": one kernel timer for the timer";
+        EXPECT_EQ(Field(made[0], "clockid"), long(CLOCK_REALTIME)) << c.name << ":\n" << made[0];
+        EXPECT_EQ(Field(made[0], "settime flags"), kAbsolute | kCancelOnSet)
+            << c.name << ": armed without asking to be told of clock sets:\n" << made[0];
+    }
 }
 
 TEST(TickSource, ATimerFromItsStartTicksOnlyAfterEachInterval)

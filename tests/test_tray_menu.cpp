@@ -386,6 +386,34 @@ TEST_F(StatusNotifierMenu, AFloodOfClicksRunsOneAfterAnother)
         }
 }
 
+// The area reports more than clicks: the pointer on an item, a submenu opened or closed.
+// Only a click runs an item's command; any other event, on any item, changes nothing.
+class OtherEvent : public StatusNotifierMenu, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OtherEvent, RunsNoCommand)
+{
+    WriteSettings(kCreatureShown);  // petting and feeding enabled
+    Launch();
+    const Exported before = Read();
+    const std::vector<Path> items = {kDate, k12, kAnalogue, kTop, kCreature, kPet, kFeed, kInfo, k24,
+                                     {"表示", "全ｳｲﾝﾄﾞｳ最小化"}, {"表示"}, {"謎の装飾", "謎の生物"}};
+    ASSERT_TRUE(seams::SendNotifyIconMenuEvent(form->hWnd(), 1, 0, GetParam()));  // the menu itself
+    for (const Path& item : items)
+        ASSERT_TRUE(seams::SendNotifyIconMenuEvent(form->hWnd(), 1, IdOf(item), GetParam())) << item.back();
+    seams::SetTickCount([now = 0u]() mutable { return now += 1000; });  // a wait would end at once
+    RunEvents(4 * int(items.size()) + 4);  // area's choices take a turn each
+    EXPECT_TRUE(form->menuDate.Checked()) << "\"" << GetParam() << "\" on 日付 ran its command";
+    ExpectSame(Read(), before);
+    EXPECT_TRUE(seams::MessageBoxes().empty()) << "petting or feeding ran";
+    EXPECT_EQ(seams::MinimizeAllCount(), 0);
+    // The events did reach the menu: a click that comes after them runs its command.
+    ASSERT_TRUE(seams::ChooseNotifyIconMenuItem(form->hWnd(), 1, kDate));
+    EXPECT_FALSE(form->menuDate.Checked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tray, OtherEvent, ::testing::Values("hovered", "opened", "closed"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // A person's choice in the window's own menu during a wait runs at once, inside the
 // wait; the area's click that came meanwhile waits its turn.
 TEST_F(StatusNotifierMenu, APersonsChoiceInAWaitRunsAtOnceTheAreasWaitsItsTurn)

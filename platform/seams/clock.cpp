@@ -4,10 +4,15 @@
 
 namespace platform::seams {
 
-void SetWallClock(std::int64_t offsetNs)
+void SetWallClock(std::int64_t offsetNs, ClockSetNotice notice)
 {
+    if (notice == ClockSetNotice::WhileArming) {
+        detail::SetWallClockAtNextArming(offsetNs);
+        return;
+    }
     detail::SetWallClockOffsetNs(offsetNs);
-    TickSource::TellClockSet();
+    if (notice == ClockSetNotice::Told)
+        TickSource::TellClockSet();
 }
 
 int RunTimersUntil(std::int64_t msSinceEpoch)

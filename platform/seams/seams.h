@@ -26,11 +26,17 @@ void StartToolkit(int& argc, char** argv);
 // SetInstant fixes the moment (milliseconds since the epoch), which each zone reads as its own.
 void SetNow(std::optional<DateTime> now);
 void SetInstant(std::optional<std::int64_t> msSinceEpoch);
-// Sets the wall clock this far from the machine's, as setting the system clock does: every
-// reading of the time moves, and the timers on the wall clock are told as the kernel tells
-// them. The marks each of them is armed for (nanoseconds since the epoch on that clock)
-// are kept while recorded.
-void SetWallClock(std::int64_t offsetNs);
+// Sets the wall clock this far from the machine's: every reading of the time moves. The
+// notice says who is told. The marks each timer on the wall clock is armed for
+// (nanoseconds since the epoch on that clock) are kept while recorded.
+enum class ClockSetNotice {
+    Told,         // as setting the system clock: the timers on it are told as the kernel tells them
+    Untold,       // as a library that stands in for the clock moves it: nobody is told
+    WhileArming,  // as a set that falls between a timer's reading of the clock and its arming:
+                  // it happens at the next arming of a timer, which is armed from the reading
+                  // before it, and nobody is told
+};
+void SetWallClock(std::int64_t offsetNs, ClockSetNotice notice = ClockSetNotice::Told);
 void RecordWallTimerMarks(bool on);
 std::vector<std::int64_t>& WallTimerMarks();
 // With the clock fixed at a moment (SetInstant) the timers wake only as a test lets the time
@@ -149,6 +155,9 @@ std::optional<bool> NotifyIconMenuAboutToShow(std::uint32_t hWnd, std::uint32_t 
 // The area's report of a click on the item id, as it comes over the bus: handled from the
 // event loop, as a message from the bus is. False when the menu has no such item.
 bool ClickNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, int id);
+// Any other event the area reports on the item id ("hovered", "opened", "closed"), handled
+// from the event loop the same way. False when the menu has no such item.
+bool SendNotifyIconMenuEvent(std::uint32_t hWnd, std::uint32_t uID, int id, const std::string& eventId);
 // The revision that the menu's last announcement of a change carried (0 before any).
 unsigned NotifyIconMenuAnnounced(std::uint32_t hWnd, std::uint32_t uID);
 // Clicks the item reached by the captions, from the top, as the area reports a choice,
@@ -210,6 +219,11 @@ struct FileFault {
     int read = 0;
 };
 void SetFileFaults(std::vector<FileFault> faults);
+// The steps that put a save on the disk, in the order a binary file takes them: while
+// recorded, each sync ("sync <name>" of a file by its name in its folder, "sync ." of that
+// folder) and each rename ("rename <from> <to>") that succeeded.
+void RecordFileSteps(bool on);
+std::vector<std::string>& FileSteps();
 
 // The window manager moves a window to a pixel position of its own choosing, as one
 // that keeps windows inside the work area does; the toolkit reports it as it would.
@@ -219,6 +233,12 @@ void MoveByWindowManager(platform::Window& window, int xPixels, int yPixels);
 // area) that goes to the screen is kept here, one entry per rectangle.
 void RecordRepaints(bool on);
 std::vector<ScreenRect>& Repaints();
+// What of those rectangles a client area puts straight onto its X window: the places that
+// changed, less the controls that stand on it, which show pictures of their own. While
+// recorded, each piece as the client area works it out, also on a platform that takes
+// none that way (Qt's offscreen one).
+void RecordPutsOntoWindow(bool on);
+std::vector<ScreenRect>& PutsOntoWindow();
 
 // Reads of the seams by the platform layer itself.
 namespace detail {
@@ -228,6 +248,9 @@ const std::optional<DateTime>& Now();
 const std::optional<std::int64_t>& Instant();
 std::int64_t WallClockOffsetNs();
 void SetWallClockOffsetNs(std::int64_t offsetNs);
+void SetWallClockAtNextArming(std::int64_t offsetNs);
+// A timer is being armed from a reading of the clock: a set meant for this moment happens now.
+void ArmingWallTimer();
 void NoteWallTimerMark(std::int64_t markNs);
 const std::function<std::uint32_t()>& TickCount();
 const std::function<float()>& Random();
@@ -248,7 +271,9 @@ const std::optional<std::vector<ScreenRect>>& Screens();
 const std::optional<std::vector<ScreenRect>>& WorkAreas();
 bool DesktopMovesRecorded();
 const FileFault* FileFaultOf(const std::string& path);
+bool FileStepsRecorded();
 bool RepaintsRecorded();
+bool PutsOntoWindowRecorded();
 bool TextDrawnWithToolkit();
 }  // namespace detail
 

@@ -1,6 +1,8 @@
 // The seams' own state: what tests set, and what the layer reads of it.
 #include "platform/seams/seams.h"
 
+#include <utility>
+
 namespace platform::seams {
 namespace {
 struct State {
@@ -8,6 +10,7 @@ struct State {
     std::optional<std::int64_t> instant;
     bool textWithToolkit = false;
     std::int64_t wallClockOffset = 0;
+    std::optional<std::int64_t> wallClockOffsetAtArming;
     bool wallTimerMarksRecorded = false;
     std::vector<std::int64_t> wallTimerMarks;
     std::function<std::uint32_t()> tickCount;
@@ -90,6 +93,12 @@ const std::optional<std::int64_t>& Instant() { return state().instant; }
 bool TextDrawnWithToolkit() { return state().textWithToolkit; }
 std::int64_t WallClockOffsetNs() { return state().wallClockOffset; }
 void SetWallClockOffsetNs(std::int64_t offsetNs) { state().wallClockOffset = offsetNs; }
+void SetWallClockAtNextArming(std::int64_t offsetNs) { state().wallClockOffsetAtArming = offsetNs; }
+void ArmingWallTimer()
+{
+    if (const std::optional<std::int64_t> offset = std::exchange(state().wallClockOffsetAtArming, std::nullopt))
+        state().wallClockOffset = *offset;
+}
 void NoteWallTimerMark(std::int64_t markNs)
 {
     if (state().wallTimerMarksRecorded)

@@ -86,7 +86,7 @@ std::optional<bool> NotifyIconMenuAboutToShow(std::uint32_t hWnd, std::uint32_t 
     return menu ? menu->AboutToShow(id) : std::nullopt;
 }
 
-bool ClickNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, int id)
+bool SendNotifyIconMenuEvent(std::uint32_t hWnd, std::uint32_t uID, int id, const std::string& eventId)
 {
     MenuExport* menu = NotifyIconMenuExport(hWnd, uID);
     if (!menu || !menu->AboutToShow(id))
@@ -94,12 +94,17 @@ bool ClickNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, int id)
     // A message from the bus is handled from the event loop, in the order it came.
     QMetaObject::invokeMethod(
         qApp,
-        [hWnd, uID, id] {
+        [hWnd, uID, id, event = QString::fromStdString(eventId)] {
             if (MenuExport* now = NotifyIconMenuExport(hWnd, uID))
-                now->Event(id, QStringLiteral("clicked"));
+                now->Event(id, event);
         },
         Qt::QueuedConnection);
     return true;
+}
+
+bool ClickNotifyIconMenuItem(std::uint32_t hWnd, std::uint32_t uID, int id)
+{
+    return SendNotifyIconMenuEvent(hWnd, uID, id, "clicked");
 }
 
 unsigned NotifyIconMenuAnnounced(std::uint32_t hWnd, std::uint32_t uID)

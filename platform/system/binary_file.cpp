@@ -21,6 +21,12 @@ namespace {
 
 constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
+// The longest tail past the record that a save copies into the new file. A file far
+// longer than any record (a stray copy over it, or a sparse one that a disk error left)
+// would make the exit copy all of it, holes filled: minutes of writing and the whole size
+// again on the disk, while the desktop waits for the program to end.
+constexpr off_t kLongestTailCopied = 64 * 1024;
+
 // Opens for writing, or fails as the disk under a test is told to.
 int OpenForWriting(const std::string& path, int folder, const char* name, int flags, mode_t mode)
 {
@@ -86,6 +92,31 @@ bool CopyTail(int from, int to, off_t offset)
             return false;
         offset += n;
     }
+}
+
+bool TailTooLongToCopy(int fd, std::size_t recordSize)
+{
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_size - off_t(recordSize) > kLongestTailCopied;
+}
+
+// The steps that put a save on the disk, each noted for a test that follows their order.
+bool Sync(int fd, const std::string& name)
+{
+    if (fsync(fd) != 0)
+        return false;
+    if (seams::detail::FileStepsRecorded())
+        seams::FileSteps().push_back("sync " + name);
+    return true;
+}
+
+bool Rename(int folder, const std::string& from, const std::string& to)
+{
+    if (renameat(folder, from.c_str(), folder, to.c_str()) != 0)
+        return false;
+    if (seams::detail::FileStepsRecorded())
+        seams::FileSteps().push_back("rename " + from + " " + to);
+    return true;
 }
 
 // The file a path names, through any symbolic links, so that replacing it keeps the link.
@@ -326,6 +357,8 @@ bool BinaryFile::PutByReplacing(std::span<const std::uint8_t> record)
     if (m_folder < 0)
         return m_fd >= 0 ? PutInPlace(record) : Fail(EBADF);
     RemoveStaleTemporaries(m_folder, m_name);
+    if (m_fd >= 0 && TailTooLongToCopy(m_fd, record.size()))
+        return PutInPlace(record);
     std::string temporary;
     const int fd = MakeTemporary(m_folder, m_name, temporary);
     if (fd < 0) {
@@ -338,14 +371,14 @@ bool BinaryFile::PutByReplacing(std::span<const std::uint8_t> record)
         [[maybe_unused]] int ignored = fchown(fd, st.st_uid, st.st_gid);
     }
     const bool written = WriteAll(fd, record.data(), record.size(), 0) &&
-                         (m_fd < 0 || CopyTail(m_fd, fd, off_t(record.size()))) && fsync(fd) == 0;
-    if (!written || renameat(m_folder, temporary.c_str(), m_folder, m_name.c_str()) != 0) {
+                         (m_fd < 0 || CopyTail(m_fd, fd, off_t(record.size()))) && Sync(fd, temporary);
+    if (!written || !Rename(m_folder, temporary, m_name)) {
         const int error = errno;
         unlinkat(m_folder, temporary.c_str(), 0);
         close(fd);
         return m_fd >= 0 && InPlaceStillWorks(error) ? PutInPlace(record) : Fail(error);
     }
-    fsync(m_folder);
+    Sync(m_folder, ".");
     if (m_fd >= 0)
         close(m_fd);
     m_fd = fd;
@@ -353,11 +386,12 @@ bool BinaryFile::PutByReplacing(std::span<const std::uint8_t> record)
     return true;
 }
 
-// Without room or a descriptor for a new file, or without a folder to write in, the
-// record is changed where it stands: one small write inside the file's first block.
+// Without room or a descriptor for a new file, without a folder to write in, or with a
+// tail too long to copy, the record is changed where it stands: one small write inside
+// the file's first block.
 bool BinaryFile::PutInPlace(std::span<const std::uint8_t> record)
 {
-    if (!WriteAll(m_fd, record.data(), record.size(), 0) || fsync(m_fd) != 0)
+    if (!WriteAll(m_fd, record.data(), record.size(), 0) || !Sync(m_fd, m_name))
         return Fail(errno);
     return true;
 }

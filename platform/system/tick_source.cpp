@@ -98,6 +98,7 @@ void TickSource::Start(int intervalMs, Clock clock, bool firstAtOnce)
     QObject::connect(m_notifier, &QSocketNotifier::activated, [this] { Wake(); });
     RunningSources().push_back(this);
     const std::int64_t now = ClockNs();
+    m_wallAhead = WallClockNs() - MonotonicNs();
     m_origin = clock == Clock::Wall ? 0 : now;
     m_ticked = false;
     m_nextChange = 0;
@@ -192,15 +193,25 @@ void TickSource::CatchUpAll()
 
 void TickSource::TellClockSet()
 {
-    // What the kernel does: the timer's reader wakes at once and finds it cancelled. The
-    // timer itself would go on waiting for its old expiry, which after the clock has gone
-    // back lies as far ahead as the clock went back; here it waits for nothing.
-    for (TickSource* source : RunningSources()) {
-        source->m_clockSet = true;
-        source->m_armedEveryInterval = false;
-        const itimerspec now{{0, 0}, {0, 1}};
-        timerfd_settime(source->m_fd, TFD_TIMER_ABSTIME, &now, nullptr);
-    }
+    for (TickSource* source : RunningSources())
+        source->WakeForClockSet();
+}
+
+// What the kernel does: the timer's reader wakes at once and finds it cancelled. The timer
+// itself would go on waiting for its old expiry, which after the clock has gone back lies
+// as far ahead as the clock went back; here it waits for nothing.
+void TickSource::WakeForClockSet()
+{
+    m_clockSet = true;
+    m_armedEveryInterval = false;
+    const itimerspec now{{0, 0}, {0, 1}};
+    timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &now, nullptr);
+}
+
+bool TickSource::ClockMovedSinceTick() const
+{
+    const std::int64_t moved = WallClockNs() - MonotonicNs() - m_wallAhead;
+    return moved > m_intervalNs || moved < -m_intervalNs;
 }
 
 int TickSource::RunUntil(std::int64_t ns, const std::function<void(std::int64_t)>& setClock)
@@ -242,6 +253,11 @@ void TickSource::Wake()
             return;
         clockSet = clockSet || (n < 0 && errno == ECANCELED);
     }
+    // The kernel tells of the sets it sees while the timer is armed. A set made by a library
+    // that stands in for the clock it never sees; the marks have moved all the same, and
+    // waiting on for the old ones would leave the face frozen for as long as the clock went
+    // back. This wake, or the look at the zone once a second, finds it.
+    clockSet = clockSet || ClockMovedSinceTick();
     if (clockSet)
         m_armedEveryInterval = false;
     const std::int64_t now = ClockNs();
@@ -271,6 +287,7 @@ void TickSource::TickFor(std::int64_t mark, std::int64_t sleptOver)
         m_skipped(sleptOver);
     m_lastMark = mark;
     m_lastMono = MonotonicNs();
+    m_wallAhead = WallClockNs() - m_lastMono;
     m_ticked = true;
     ++m_ticks;
     m_nextChange = 0;  // a tick that says nothing more has the next mark tick
@@ -326,6 +343,7 @@ void TickSource::ArmKernel(std::int64_t expiry, bool everyInterval)
         timerfd_settime(m_fd, 0, &off, nullptr);
         return;
     }
+    seams::detail::ArmingWallTimer();
     if (m_clock == Clock::Wall)
         seams::detail::NoteWallTimerMark(expiry);
     // The kernel's timer runs on the machine's wall clock: a mark of the wall clock is moved
@@ -336,6 +354,11 @@ void TickSource::ArmKernel(std::int64_t expiry, bool everyInterval)
     const itimerspec when{everyInterval ? Duration(m_intervalNs) : timespec{0, 0},
                           Duration(std::max<std::int64_t>(machine, 1))};
     timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr);
+    // The kernel tells of the sets that come from now on. One that came since the clock was
+    // read for this expiry it never tells, and the expiry then lies as far off as the clock
+    // went back: such a set is a set all the same.
+    if (ClockMovedSinceTick())
+        WakeForClockSet();
 }
 
 }  // namespace platform

@@ -72,6 +72,11 @@ private:
     void TickFor(std::int64_t mark, std::int64_t sleptOver);
     void Arm();
     void ArmKernel(std::int64_t expiry, bool everyInterval);
+    // Whether the wall clock has moved away from the monotonic one by more than a tick since
+    // the last tick: a set of it, whether or not the kernel told of it.
+    bool ClockMovedSinceTick() const;
+    // Wakes at once, as the kernel wakes a timer's reader when the clock is set.
+    void WakeForClockSet();
     std::int64_t MarksBetween(std::int64_t after, std::int64_t before) const;
 
     std::function<void()> m_tick;
@@ -88,11 +93,12 @@ private:
     std::int64_t m_armedFor = 0;    // what the kernel timer is set for (a look at the zone may come first)
     bool m_armedEveryInterval = false;
     std::int64_t m_lastMono = 0;    // the monotonic clock at the last tick
+    std::int64_t m_wallAhead = 0;   // the wall clock less the monotonic one at the last tick
     long m_utcOffset = 0;           // the local zone's offset as the last tick drew it
     bool m_utcOffsetKnown = false;
     bool m_held = false;
     bool m_waking = false;    // in the tick
-    bool m_clockSet = false;  // a test set the clock: the next wake finds the timer cancelled
+    bool m_clockSet = false;  // a set of the clock was seen: the next wake finds the timer cancelled
     int m_ticks = 0;          // since the start, for a test
 };
 

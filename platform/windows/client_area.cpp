@@ -149,6 +149,9 @@ private:
                 for (const QRect& r : changes.rects)
                     seams::Repaints().push_back({r.x(), r.y(), r.width(), r.height()});
         }
+        if (seams::detail::PutsOntoWindowRecorded() && m_shownOnce && !changes.whole)
+            for (const QRect& r : OutsideControls(changes.rects))
+                seams::PutsOntoWindow().push_back({r.x(), r.y(), r.width(), r.height()});
         if (m_shownOnce && !changes.whole && PutDirectly(changes)) {
             m_drawingPending = false;
         } else if (!m_shownOnce || changes.whole || devicePixelRatioF() != 1.0) {

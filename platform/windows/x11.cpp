@@ -533,11 +533,14 @@ std::vector<Reserved> ReservedStrips()
     auto listCookie = xcb_get_property(c, 0, screen->root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096);
     PropertyReply list(xcb_get_property_reply(c, listCookie, nullptr), &std::free);
     std::vector<xcb_window_t> windows;
-    if (list && list->format == 32 && xcb_get_property_value_length(list.get()) > 0) {
+    const bool listed = list && list->format == 32 && xcb_get_property_value_length(list.get()) > 0;
+    if (listed) {
         const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
         windows.assign(ids, ids + xcb_get_property_value_length(list.get()) / 4);
     } else {
         // No window manager lists its windows: the docks are among the root's children.
+        // Nothing tells when one comes or goes, so these strips are not kept: they are
+        // read afresh each time, which only a drag and a start ask for.
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr), &std::free);
         if (tree) {
@@ -557,7 +560,8 @@ std::vector<Reserved> ReservedStrips()
         const PropertyReply plain(xcb_get_property_reply(c, plainCookie, nullptr), &std::free);
         AddStrips(partial, plain, screen->width_in_pixels, screen->height_in_pixels, strips);
     }
-    g_reserved = strips;
+    if (listed)
+        g_reserved = strips;  // until the list or the work areas change
     return strips;
 }
 

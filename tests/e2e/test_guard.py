@@ -185,6 +185,28 @@ class GuardTest(harness.DesktopTest):
         harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")
         self.assertEqual(guard_lines(self.desktop, first) + guard_lines(self.desktop, second), [])
 
+    def test_a_runtime_folder_open_to_others_holds_no_lock(self):
+        # The home cannot hold the lock, and the session's runtime folder is not private:
+        # a lock there could be taken away or held by others. The clock starts without one
+        # and says why, and leaves nothing in that folder.
+        cases = [("anybody may write it, sticky", 0o1777, None), ("anybody may write it", 0o777, None),
+                 ("its group may write it", 0o770, None)]
+        if os.geteuid() == 0:
+            cases.append(("a group of other users may write it", 0o770, NOBODY))
+        for what, mode, group in cases:
+            with self.subTest(what):
+                runtime = os.path.join(self.desktop.tmp, "runtime-%d" % len(os.listdir(self.desktop.tmp)))
+                os.mkdir(runtime)
+                os.chmod(runtime, mode)
+                if group is not None:
+                    os.chown(runtime, -1, group)
+                program = self.start_with_home("no-such-home", {"XDG_RUNTIME_DIR": runtime})
+                program.wait_window(124, 86)
+                self.assertEqual(os.listdir(runtime), [], "the lock was taken in a runtime folder that " + what)
+                lines = harness.wait_until(lambda: guard_lines(self.desktop, program), 10, "the guard's line")
+                self.assertEqual(len(lines), 1, lines)
+                program.stop()
+
     def test_a_lock_file_that_is_not_the_users_own_is_replaced(self):
         folder = os.path.join(self.desktop.env["HOME"], ".local", "state", "tokibako")
         lock = os.path.join(folder, "instance.lock")

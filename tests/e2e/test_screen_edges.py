@@ -2,11 +2,14 @@
 the window manager's rules: dragged against the foot of the screen, under a window
 manager that keeps windows inside the work area (icewm) and one that lets them leave
 it (openbox), the info window never covers the clock window and hangs above it while
-there is no room under it; however the program ends, the position it saves is where
-the window stands; at the start the info window hangs from where the window manager
-has put the clock window; and one click on the tray icon brings both in front of the
-window that has the focus, under a window manager that keeps programs from pushing
-themselves forward (metacity)."""
+there is no room under it; where nothing names a work area, the strips that docks reserve
+count to the pixel, a dock's that comes after the clock too; however the program ends,
+the position it saves is where the window stands; at the start the info window hangs
+from where the window manager has put the clock window; and one click on the tray icon
+brings both in front of the window that has the focus, under a window manager that
+keeps programs from pushing themselves forward (metacity)."""
+import ctypes
+import ctypes.util
 import os
 import re
 import signal
@@ -25,6 +28,29 @@ CLOCK_SIZE = (124, 86)
 INFO_SIZE = (124, 97)
 CLOSE_BUTTON = (110, 0)  # client-area pixels of the close button
 GRAB = (FRAME + 40, FRAME + 30)  # a point of the face, from the clock window's corner
+
+
+def set_client_list(desktop, windows):
+    """_NET_CLIENT_LIST on the root, of type WINDOW as a window manager sets it (xprop would
+    set plain numbers, which nobody takes for windows)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                    ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(desktop.display.encode())
+    if not display:
+        raise AssertionError("cannot open display %s" % desktop.display)
+    xa_window, prop_mode_replace = 33, 0
+    data = (ctypes.c_long * len(windows))(*windows)  # 32-bit items travel as longs in Xlib
+    x11.XChangeProperty(display, x11.XDefaultRootWindow(display), x11.XInternAtom(display, b"_NET_CLIENT_LIST", 0),
+                        xa_window, 32, prop_mode_replace, data, len(windows))
+    x11.XCloseDisplay(display)  # and with it the change goes out
 
 
 def intersect(a, b):
@@ -164,6 +190,100 @@ class ScreenEdgesTest(harness.DesktopTest):
         side, clock, info = harness.wait_until(self.hanging, 10, "the info window hanging from the clock")
         self.assertEqual(side, "above")
         self.assertEqual(clock[1], top)
+
+    def desktop_without_window_manager(self, height=768):
+        """A desktop whose window manager has gone and left nothing that names a work area
+        or lists the windows: the docks' strips are all there is to go by."""
+        self.desktop = harness.Desktop(height=height)
+        self.addCleanup(self.desktop.close)
+        self.desktop.wm.terminate()
+        self.desktop.wm.wait(10)
+        for name in ("_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA", "_NET_CLIENT_LIST"):
+            self.desktop.run_tool("xprop", "-root", "-remove", name)
+
+    def start_unmanaged(self, top, folder=None):
+        """The clock with the info window shown, from a saved record at 200, top (pixels),
+        on a desktop without a window manager: the windows stand where they ask."""
+        folder = folder or self.desktop.program_folder()
+        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+            f.write(harness.settings_bytes(left=200 * 15, top=top * 15, info=-1))
+        self.program, self.clock = self.desktop.start_clock(folder)
+        self.info = self.program.wait_window(*INFO_SIZE)
+
+    def start_dock(self, depth):
+        """A window along the foot of the screen; its strut is set by reserve()."""
+        return harness.start_client(self, self.desktop, ["xlogo", "-geometry", "%dx%d+0+%d" % (
+            self.desktop.width, depth, self.desktop.height - depth)], "xlogo")
+
+    def reserve(self, window, top, bottom, partial=True):
+        """Sets the window's strut: strips of the given depths along the top and the foot."""
+        last = self.desktop.width - 1
+        if partial:
+            self.desktop.run_tool("xprop", "-id", str(window), "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                                  "_NET_WM_STRUT_PARTIAL", "0,0,%d,%d,0,0,0,0,0,%d,0,%d" % (top, bottom, last, last))
+        else:
+            self.desktop.run_tool("xprop", "-id", str(window), "-f", "_NET_WM_STRUT", "32c", "-set",
+                                  "_NET_WM_STRUT", "0,0,%d,%d" % (top, bottom))
+
+    def test_a_dock_that_comes_after_the_clock_ends_the_room_under_it(self):
+        # Listed: a window manager that lists the windows but names no work area, so that the
+        # strips are read once and kept until the list changes; or nothing that lists them
+        # at all. Either way the dock counts from the next move on.
+        for listed in (True, False):
+            with self.subTest("listed" if listed else "not listed"):
+                self.desktop_without_window_manager()
+                strip = 40
+                top = self.desktop.height - strip - CLOCK_SIZE[1] - INFO_SIZE[1] + 20
+                self.start_unmanaged(top)
+
+                def listing(*windows):
+                    if listed:
+                        set_client_list(self.desktop, windows)
+                        harness.wait_until(lambda: self.desktop.client_list() == list(windows), 10, "the list set")
+
+                def moved_by(dx):
+                    x, y, _, _ = self.desktop.geometry(self.clock)
+                    self.desktop.drag(x + GRAB[0], y + GRAB[1], x + GRAB[0] + dx, y + GRAB[1], steps=2)
+                    harness.wait_until(lambda: self.desktop.geometry(self.clock)[0] == x + dx, 10, "the clock moved")
+                    return harness.wait_until(self.hanging, 10, "the info window hanging after the move")[0]
+
+                listing(self.clock, self.info)
+                self.assertEqual(moved_by(10), "under")
+                dock = self.start_dock(strip)
+                self.reserve(dock, 0, strip)
+                listing(self.clock, self.info, dock)
+                self.assertEqual(moved_by(10), "above", "the dock that came after the clock was not seen")
+                self.desktop.close()
+
+    def test_a_docks_strip_is_read_to_the_pixel(self):
+        # 400 rows: the clock and the info window below it take 183 of them.
+        height = 400
+        cases = [
+            # strut, top strip, bottom strip, top of the clock, where the info window hangs
+            ("room under to the pixel", True, 0, 40, height - 40 - 183, "under"),
+            ("a pixel short of room under", True, 0, 40, height - 40 - 183 + 1, "above"),
+            ("room under to the pixel, older strut", False, 0, 40, height - 40 - 183, "under"),
+            ("a pixel short of room under, older strut", False, 0, 40, height - 40 - 183 + 1, "above"),
+            # No room under: above while the top strip leaves room there.
+            ("room above to the pixel", True, 81, 40, 178, "above"),
+            ("a pixel short of room above", True, 82, 40, 178, "under"),
+            ("room above to the pixel, older strut", False, 81, 40, 178, "above"),
+            ("a pixel short of room above, older strut", False, 82, 40, 178, "under"),
+        ]
+        self.desktop_without_window_manager(height)
+        dock = self.start_dock(40)
+        for n, (what, partial, top_strip, bottom_strip, top, side) in enumerate(cases):
+            with self.subTest(what):
+                for name in ("_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"):
+                    self.desktop.run_tool("xprop", "-id", str(dock), "-remove", name)
+                self.reserve(dock, top_strip, bottom_strip, partial)
+                self.start_unmanaged(top, self.desktop.program_folder("case-%d" % n))
+                try:
+                    hanging, clock, _ = harness.wait_until(self.hanging, 10, "the info window hanging")
+                    self.assertEqual(clock[1], top)
+                    self.assertEqual(hanging, side)
+                finally:
+                    self.program.stop()  # one copy at a time: the next case starts its own
 
     # ---- the position saved at the end ----------------------------------------
     def quit_from_the_tray_menu(self):

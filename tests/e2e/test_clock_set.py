@@ -1,0 +1,75 @@
+"""The face follows the wall clock when it is set behind the kernel's back, as a library
+that stands in for the clock (libfaketime, its offset changed while the program runs)
+sets it: the kernel tells the clock's timer nothing, and the face must not wait on the
+old clock's marks, an hour when the clock went back an hour. A second clock, an hour
+back from its start, shows what the face must come to."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+import pictures  # noqa: E402
+
+FRAME = 3
+TIME_LINE = (0, 8, 110, 14)  # client pixels of the time line's band
+
+
+class ClockSetTest(harness.DesktopTest):
+    def setUp(self):
+        super().setUp()
+        if pictures.faketime_library() is None:
+            self.skipTest("libfaketime is not installed (Debian package faketime)")
+
+    def start_clock_at(self, name, left_px, offset):
+        """A clock whose wall clock stands `offset` (libfaketime's text) from the machine's,
+        read afresh from a file at every reading, so that a test can set it."""
+        folder = self.desktop.program_folder(name)
+        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+            f.write(harness.settings_bytes(left=left_px * 15, top=100 * 15))
+        stamp = os.path.join(self.desktop.tmp, name + ".faketime")
+        with open(stamp, "w") as f:
+            f.write(offset + "\n")
+        home = os.path.join(self.desktop.tmp, "home-" + name)
+        os.mkdir(home)
+        # A sanitizer build would refuse the preloaded library ahead of its own runtime.
+        asan = ":".join(o for o in (os.environ.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0") if o)
+        program = self.desktop.start("tokibako", folder, extra_env={
+            "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "LD_PRELOAD": pictures.faketime_library(), "FAKETIME_TIMESTAMP_FILE": stamp,
+            "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1", "ASAN_OPTIONS": asan})
+        return program, program.wait_window(124, 86), stamp
+
+    def time_lines(self, *windows):
+        """The time lines of the windows, from one capture of the screen."""
+        image = self.desktop.capture()
+        bx, by, w, h = TIME_LINE
+        return [image.crop(x + FRAME + bx, y + FRAME + by, w, h).rows
+                for x, y, _, _ in (self.desktop.geometry(window) for window in windows)]
+
+    def test_a_clock_set_back_behind_the_kernels_back_shows_at_once(self):
+        clock, face, stamp = self.start_clock_at("set", 100, "+0")
+        _, reference, _ = self.start_clock_at("reference", 400, "-3600")
+
+        def drawn():
+            return all(any(0 in r for r in rows) for rows in self.time_lines(face, reference))
+        harness.wait_until(drawn, 10, "both time lines")
+        self.assertNotEqual(*self.time_lines(face, reference))
+
+        with open(stamp, "w") as f:
+            f.write("-3600\n")
+        # The face shows the time an hour back, and goes on with it: the same as the
+        # reference's at two different seconds, not only on the tick that was on its way.
+        seen = []
+
+        def agrees_again():
+            shown, wanted = self.time_lines(face, reference)
+            if shown == wanted and shown not in seen:
+                seen.append(shown)
+            return len(seen) >= 2
+        harness.wait_until(agrees_again, 10, "the face an hour back, second after second")
+        self.assertTrue(clock.running())
+
+
+if __name__ == "__main__":
+    harness.main()
