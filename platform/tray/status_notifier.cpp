@@ -186,8 +186,15 @@ public:
                                   QDBusConnection::ExportAllProperties);
         m_item = &item;
         PublishMenu();
-        auto* watcher = new QDBusServiceWatcher(kWatcher, *m_bus, QDBusServiceWatcher::WatchForRegistration, this);
-        connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &Object::TellWatcher);
+        // A watcher that starts again knows none of the icons, and neither does one that takes
+        // the name over from a watcher still running: the bus tells the latter as an owner
+        // change alone, with no word of a registration.
+        auto* watcher = new QDBusServiceWatcher(kWatcher, *m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& owner) {
+                    if (!owner.isEmpty())
+                        TellWatcher();
+                });
         // From the event loop: the menu the program hands over next is in place by then.
         QTimer::singleShot(0, this, &Object::TellWatcher);
     }

@@ -1,62 +1,52 @@
-"""A notification area of the StatusNotifierItem kind that ends and starts again while
-the clock runs (a panel restarted, a desktop's shell reloaded): the new area knows none of
-the icons the old one held, and the clock's icon must be registered with it again, with
-its menu, at every restart and without a restart of the clock. It may come under a new
-name on the bus; it is the clock's, and there is one."""
+"""A notification area of the StatusNotifierItem kind that starts anew while the clock
+runs (a panel restarted, a desktop's shell reloaded, a new panel that takes the watcher's
+name over from the running one): the new area knows none of the icons the old one held,
+and the clock's icon must be registered with it again, with its menu, every time and
+without a restart of the clock. It is the clock's own icon, and there is one."""
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
+from test_tray_status_notifier import StatusNotifierHost  # noqa: E402
+
+# How an area starts anew, in turns: ending and starting again, or a second area taking
+# the name over while the first still runs.
+WAYS = {
+    "ends and starts again, twice": ("restart", "restart"),
+    "another takes the name over, twice": ("take over", "take over"),
+    "ends, then is taken over": ("restart", "take over"),
+}
 
 
 class AreaRestartTest(harness.DesktopTest):
-    def start_bus(self):
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                               env=self.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (bus.kill(), bus.wait(), bus.stdout.close()))
-        return {"DBUS_SESSION_BUS_ADDRESS": bus.stdout.readline().decode().strip()}
+    def test_an_area_that_starts_anew_gets_the_icon_again(self):
+        for way, turns in WAYS.items():
+            with self.subTest(way=way):
+                self.run_turns(turns)
 
-    def start_area(self, bus):
-        """The suite's stand-in area on the bus; it answers commands on its standard input."""
-        area = subprocess.Popen([os.path.join(harness.BIN_DIR, "e2e-sni-host")], env=dict(self.desktop.env, **bus),
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (area.kill(), area.wait(), area.stdin.close(), area.stdout.close()))
-        self.assertEqual(area.stdout.readline().decode().strip(), "ready")
-        return area
+    def run_turns(self, turns):
+        area = StatusNotifierHost(self, self.desktop)
+        program = self.desktop.start("tokibako", extra_env=area.env)
+        try:
+            program.wait_window(124, 86)
+            self.assert_icon(area, program, "the icon registered with the area")
+            for turn in turns:
+                if turn == "restart":
+                    area.stop()
+                    area.start()
+                else:
+                    area = StatusNotifierHost(self, self.desktop, area.bus, replace=True)
+                self.assert_icon(area, program, "the icon registered again after the area's " + turn)
+            self.assertTrue(program.running())
+        finally:
+            program.stop()
 
-    @staticmethod
-    def ask(area, command):
-        area.stdin.write((command + "\n").encode())
-        area.stdin.flush()
-        lines = []
-        while True:
-            line = area.stdout.readline().decode("utf-8").rstrip("\n")
-            if line == ".":
-                return lines
-            lines.append(line)
-
-    def test_an_area_that_starts_again_gets_the_icon_again(self):
-        bus = self.start_bus()
-        area = self.start_area(bus)
-        program = self.desktop.start("tokibako", extra_env=bus)
-        program.wait_window(124, 86)
-        items = harness.wait_until(lambda: self.ask(area, "items"), 10, "the icon registered with the area")
+    def assert_icon(self, area, program, what):
+        items = harness.wait_until(lambda: area.ask("items"), 10, what)
         self.assertEqual(len(items), 1, items)
-        self.assertTrue(harness.wait_until(lambda: self.ask(area, "layout"), 10, "the icon's menu"))
-
-        for restart in (1, 2):
-            with self.subTest(restart=restart):
-                area.kill()
-                area.wait()
-                area = self.start_area(bus)
-                again = harness.wait_until(lambda: self.ask(area, "items"), 10,
-                                           "the icon registered again with the area started anew")
-                self.assertEqual(len(again), 1, again)
-                self.assertIn("-%d-" % program.pid, again[0], "another icon than the clock's own")
-                self.assertTrue(harness.wait_until(lambda: self.ask(area, "layout"), 10, "the icon's menu again"))
-        self.assertTrue(program.running())
+        self.assertIn("-%d-" % program.pid, items[0], "another icon than the clock's own")
+        self.assertTrue(harness.wait_until(lambda: area.ask("layout"), 10, "the icon's menu"))
 
 
 if __name__ == "__main__":

@@ -41,16 +41,18 @@ class SessionBus:
 class StatusNotifierHost:
     """The suite's stand-in host on a session bus of its own, or on the one given."""
 
-    def __init__(self, test, desktop, bus=None):
+    def __init__(self, test, desktop, bus=None, replace=False):
         self.test, self.desktop = test, desktop
         self.bus = bus or SessionBus(test, desktop)
         self.env = self.bus.env
         self.host = None
-        self.start()
+        self.start(replace)
 
-    def start(self):
-        """Starts the host (again): it owns the watcher's name once it says it is ready."""
-        self.host = host = subprocess.Popen([os.path.join(harness.BIN_DIR, "e2e-sni-host")],
+    def start(self, replace=False):
+        """Starts the host (again): it owns the watcher's name once it says it is ready,
+        taken over from the host that held it when it replaces that one."""
+        args = ["--replace"] if replace else []
+        self.host = host = subprocess.Popen([os.path.join(harness.BIN_DIR, "e2e-sni-host")] + args,
                                             env=dict(self.desktop.env, **self.env), stdin=subprocess.PIPE,
                                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.test.addCleanup(lambda: (host.kill(), host.wait(), host.stdin.close(), host.stdout.close()))

@@ -1,6 +1,7 @@
 // A stand-in for a StatusNotifierItem notification area (such as xfce4-panel's) in the
 // end-to-end suite: it owns the StatusNotifierWatcher on the session bus, says a host is
-// registered, and shows what an icon's exported menu holds as a host would read it.
+// registered, and shows what an icon's exported menu holds as a host would read it. With
+// --replace it takes the watcher's name over from the host that holds it.
 // Commands on standard input, one a line; answers on standard output, ended by ".":
 //   items            the registered items, one a line
 //   layout           the menu of the first item as it reads it whole, opening nothing:
@@ -30,6 +31,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -393,10 +395,16 @@ int main(int argc, char** argv)
     QDBusConnection bus = QDBusConnection::sessionBus();
     Watcher watcher;
     Listener listener;
+    // Another host may take the watcher's name over, as a panel started anew beside a
+    // running one does: with --replace this one does, from whichever host holds it.
+    const bool replace = argc > 1 && QByteArray(argv[1]) == "--replace";
+    const auto owner = bus.interface()->registerService(
+        kWatcher, replace ? QDBusConnectionInterface::ReplaceExistingService : QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::AllowReplacement);
     if (!bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
                                 QDBusConnection::ExportAllProperties) ||
-        !bus.registerService(kWatcher))
+        owner.value() != QDBusConnectionInterface::ServiceRegistered)
         return 1;
     Say(QStringLiteral("ready"));
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
