@@ -1,5 +1,6 @@
 // Folders of this user's own, opened by walks that no other user can bend: where the
-// per-user settings and the single-instance lock are kept.
+// per-user settings, the single-instance lock and the files of the notification-area
+// icon's pictures are kept.
 #pragma once
 #include <string>
 
@@ -37,11 +38,22 @@ public:
     static OwnFolder Open(const std::string& path, Make make);
     // No folder, for the reason given.
     static OwnFolder Unusable(std::string path, std::string problem, bool missing = false);
+    // A folder made now inside the folder at `in`, named `prefix` and six letters or
+    // digits, where nothing was: the user's own and closed to others (mode 0700), for
+    // files that other programs of the user's read by their path. The way to `in` is
+    // walked as Open walks it; `in` itself must be the user's own and closed to everybody
+    // else ($XDG_RUNTIME_DIR), or root's and sticky, as /tmp is, where others may add
+    // entries but not rename or remove the user's.
+    static OwnFolder MakeFresh(const std::string& in, const std::string& prefix);
 
     // The folder `name` inside this one: never a symbolic link, the user's own and
     // written by nobody else. With closeToOthers a folder of the user's that others may
     // enter is closed to them (mode 0700) instead of refused.
     OwnFolder Below(const std::string& name, Make make, bool closeToOthers = false) const;
+
+    // Removes the folder and everything in it, following no link, and closes it: whether
+    // it is gone.
+    bool Remove();
 
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
@@ -53,6 +65,9 @@ public:
     bool Missing() const { return m_missing; }
 
 private:
+    // The folder at the path, walked to as Open walks, whoever owns it.
+    static OwnFolder Reach(const std::string& path, Make make);
+
     int m_fd = -1;
     std::string m_path;
     std::string m_problem;

@@ -76,6 +76,15 @@ QIcon DrawingsOf(const QIcon& icon)
     return icon;
 }
 
+std::vector<QIcon> IconsDrawnForSizes()
+{
+    std::vector<QIcon> icons;
+    for (const Picture* picture : Registry())
+        if (picture && picture->impl().drawn.availableSizes().size() > 1)
+            icons.push_back(picture->impl().icon);
+    return icons;
+}
+
 const Picture* PictureFromHandle(std::uint32_t handle)
 {
     auto& pictures = Registry();

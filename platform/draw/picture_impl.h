@@ -31,4 +31,8 @@ struct Picture::Impl {
 // an icon that no picture gave, as it is.
 QIcon DrawingsOf(const QIcon& icon);
 
+// The icons of the pictures drawn for other sizes too: those meant for a notification
+// area. Each as a window shows it, the picture alone; DrawingsOf gives its drawings.
+std::vector<QIcon> IconsDrawnForSizes();
+
 }  // namespace platform

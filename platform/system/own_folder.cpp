@@ -1,8 +1,10 @@
 #include "platform/own_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -129,6 +132,67 @@ int Reopen(const std::vector<std::string>& names)
     return fd;
 }
 
+// How deep a removal goes into folders within folders before it leaves the rest alone.
+constexpr int kDeepestRemoval = 16;
+
+// Empties the open folder: every entry in it is unlinked, never followed, and every
+// folder in it emptied and removed the same way. Whether it is empty now.
+bool RemoveEntries(int folder, int depth)
+{
+    std::vector<std::string> names;
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            close(listed);
+        return false;
+    }
+    // Named first and removed after, since a folder read while it changes may skip some.
+    while (const dirent* entry = readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    closedir(dir);
+    bool empty = true;
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            empty = empty && errno == ENOENT;
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            empty = (unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT) && empty;
+            continue;
+        }
+        const int inner = depth < kDeepestRemoval
+                              ? openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                              : -1;
+        const bool emptied = inner >= 0 && RemoveEntries(inner, depth + 1);
+        if (inner >= 0)
+            close(inner);
+        empty = emptied && unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 && empty;
+    }
+    return empty;
+}
+
+constexpr char kNameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Six letters or digits that no other name made here is likely to have; only names that
+// do not clash are needed, not secret ones: the folder is made only where none was.
+std::string FreshSuffix()
+{
+    static unsigned counter = 0;
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
+        const unsigned seed = unsigned(getpid()) * 2654435761u + unsigned(std::time(nullptr)) + ++counter;
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            random[i] = static_cast<unsigned char>(seed >> (5 * i));
+    }
+    std::string suffix;
+    for (unsigned char r : random)
+        suffix += kNameLetters[r % (sizeof kNameLetters - 1)];
+    return suffix;
+}
+
 }  // namespace
 
 std::string HomeFolder()
@@ -190,8 +254,23 @@ OwnFolder OwnFolder::Unusable(std::string path, std::string problem, bool missin
     return folder;
 }
 
-// One folder at a time is held open, so that a walk needs two descriptors at most.
 OwnFolder OwnFolder::Open(const std::string& path, Make make)
+{
+    OwnFolder folder = Reach(path, make);
+    if (!folder.IsOpen())
+        return folder;
+    // The start itself is the user's own, not merely a folder of the system's.
+    struct stat st {};
+    if (fstat(folder.m_fd, &st) != 0)
+        return Unusable(path, path + ": " + ErrorText(errno));
+    if (st.st_uid != geteuid() || OthersMayWrite(st.st_mode, st.st_gid))
+        return Unusable(path, st.st_uid != geteuid() ? path + " belongs to another user"
+                                                     : path + " is writable by other users");
+    return folder;
+}
+
+// One folder at a time is held open, so that a walk needs two descriptors at most.
+OwnFolder OwnFolder::Reach(const std::string& path, Make make)
 {
     if (path.empty() || path[0] != '/')
         return Unusable(path, "\"" + path + "\" is not an absolute path");
@@ -288,13 +367,6 @@ OwnFolder OwnFolder::Open(const std::string& path, Make make)
         if (std::string problem = reached(here); !problem.empty())
             return fail(here, problem);
     }
-    // The start itself is the user's own, not merely a folder of the system's.
-    struct stat st {};
-    if (fstat(fd, &st) != 0)
-        return fail(path, path + ": " + ErrorText(errno));
-    if (st.st_uid != geteuid() || OthersMayWrite(st.st_mode, st.st_gid))
-        return fail(path, st.st_uid != geteuid() ? path + " belongs to another user"
-                                                 : path + " is writable by other users");
     OwnFolder folder;
     folder.m_fd = fd;
     folder.m_path = path;
@@ -339,6 +411,52 @@ OwnFolder OwnFolder::Below(const std::string& name, Make make, bool closeToOther
         return Unusable(here, here + " is writable by other users");
     }
     return folder;
+}
+
+OwnFolder OwnFolder::MakeFresh(const std::string& in, const std::string& prefix)
+{
+    OwnFolder place = Reach(in, Make::No);
+    if (!place.IsOpen())
+        return place;
+    struct stat st {};
+    if (fstat(place.m_fd, &st) != 0)
+        return Unusable(in, in + ": " + ErrorText(errno));
+    const bool closed = st.st_uid == geteuid() && (st.st_mode & 0077) == 0;
+    const bool sticky = st.st_uid == 0 && (st.st_mode & S_ISVTX);
+    if (!closed && !sticky)
+        return Unusable(in, st.st_uid != geteuid() ? in + " belongs to another user" : in + " is open to other users");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = prefix + FreshSuffix();
+        if (mkdirat(place.m_fd, name.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return Unusable(Child(in, name), Child(in, name) + ": " + ErrorText(errno));
+        }
+        OwnFolder made = place.Below(name, Make::No);
+        // Made just now and nobody else's to rename: only a umask could have opened it.
+        const bool open = made.IsOpen() && fstat(made.m_fd, &st) == 0;
+        if (made.IsOpen() && (!open || ((st.st_mode & 0077) != 0 && fchmod(made.m_fd, 0700) != 0))) {
+            made.Remove();
+            return Unusable(Child(in, name), Child(in, name) + " cannot be closed to other users");
+        }
+        return made;
+    }
+    return Unusable(in, in + ": no fresh name was found for a folder");
+}
+
+bool OwnFolder::Remove()
+{
+    if (!IsOpen())
+        return false;
+    bool gone = RemoveEntries(m_fd, 0);
+    // Removed by its path only while that path still names the folder that was emptied.
+    struct stat open {}, named {};
+    gone = gone && fstat(m_fd, &open) == 0 && fstatat(AT_FDCWD, m_path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino &&
+           unlinkat(AT_FDCWD, m_path.c_str(), AT_REMOVEDIR) == 0;
+    close(m_fd);
+    m_fd = -1;
+    return gone;
 }
 
 }  // namespace platform

@@ -13,10 +13,10 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/draw/picture_impl.h"
+#include "platform/tray/icon_theme.h"
 #include "platform/tray/menu_export.h"
 #include "platform/tray/notify_host.h"
 
@@ -86,31 +86,13 @@ void RegisterIconTypes()
     (void)registered;
 }
 
-// The icon's picture for a size: its drawing for that size; else the picture itself where
-// its pixels become whole blocks of it; else the largest drawing below it.
-QImage ImageFor(const QIcon& icon, const QList<QSize>& drawn, int size)
-{
-    const auto exact = std::find_if(drawn.begin(), drawn.end(), [size](const QSize& d) { return d.width() == size; });
-    QSize best = exact != drawn.end() ? *exact : drawn.first();  // the picture itself is the first
-    if (exact == drawn.end() && size % std::max(1, best.width()) != 0)
-        for (const QSize& d : drawn)
-            if (d.width() < size && d.width() > best.width())
-                best = d;
-    // At its own size, whatever the screen's scale: the host scales it for its screen.
-    return platform::ImageAtSize(icon.pixmap(best, 1.0).toImage(), size);
-}
-
 // The icon's picture for each size that panels show icons at, each drawn for it, so that
 // a host that picks the size it shows has a sharp picture: one it scales to its own size
 // comes out blurred (a 32-pixel picture on a panel's 24 pixels).
 QList<DBusIconImage> Images(const QIcon& icon)
 {
     QList<DBusIconImage> images;
-    const QList<QSize> drawn = icon.availableSizes();
-    if (icon.isNull() || drawn.isEmpty())
-        return images;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        const QImage image = ImageFor(icon, drawn, size);
+    for (const QImage& image : platform::IconAtSizes(icon)) {
         DBusIconImage out{image.width(), image.height(), {}};
         out.argb.reserve(image.width() * image.height() * 4);
         for (int y = 0; y < image.height(); ++y)
@@ -136,8 +118,8 @@ class StatusNotifierItem::Object : public QObject {
     Q_PROPERTY(QString Title READ Title)
     Q_PROPERTY(QString Status READ Status)
     Q_PROPERTY(int WindowId READ WindowId)
-    Q_PROPERTY(QString IconThemePath READ Empty)
-    Q_PROPERTY(QString IconName READ Empty)
+    Q_PROPERTY(QString IconThemePath READ IconThemePath)
+    Q_PROPERTY(QString IconName READ IconName)
     Q_PROPERTY(QList<DBusIconImage> IconPixmap READ IconPixmap)
     Q_PROPERTY(QString OverlayIconName READ Empty)
     Q_PROPERTY(QList<DBusIconImage> OverlayIconPixmap READ NoImages)
@@ -149,7 +131,8 @@ class StatusNotifierItem::Object : public QObject {
     Q_PROPERTY(QDBusObjectPath Menu READ Menu)
 
 public:
-    Object(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicked) : m_look(look), m_clicked(std::move(clicked))
+    Object(QSystemTrayIcon& look, IconTheme& theme, StatusNotifierItem::Clicked clicked)
+        : m_look(look), m_theme(&theme), m_clicked(std::move(clicked))
     {
         RegisterIconTypes();
     }
@@ -160,7 +143,12 @@ public:
     QString Status() const { return QStringLiteral("Active"); }
     int WindowId() const { return 0; }
     QString Empty() const { return {}; }
-    // A host shows the icon at a size of its own: it gets the picture's drawings for each.
+    // A host shows the icon at a size of its own: it finds the file drawn for that size in
+    // the icon's own theme, by the look's name, or else gets the look's drawings for each
+    // size, of which it may scale one. Hosts read the folder first, as the properties
+    // stand in order: either makes the theme.
+    QString IconThemePath() const { return m_theme && !IconName().isEmpty() ? m_theme->Path() : QString(); }
+    QString IconName() const { return m_theme ? m_theme->NameOf(m_look.icon()) : QString(); }
     QList<DBusIconImage> IconPixmap() const { return Images(platform::DrawingsOf(m_look.icon())); }
     QList<DBusIconImage> NoImages() const { return {}; }
     DBusToolTip ToolTip() const { return {{}, {}, m_look.toolTip(), {}}; }
@@ -208,6 +196,7 @@ public:
     void Unpublish()
     {
         m_item = nullptr;
+        m_theme = nullptr;
         if (!m_bus)
             return;
         m_bus->unregisterObject(kMenuPath);
@@ -259,6 +248,7 @@ private:
     }
 
     QSystemTrayIcon& m_look;
+    IconTheme* m_theme;  // the item's, until it leaves the bus
     StatusNotifierItem::Clicked m_clicked;
     StatusNotifierItem* m_item = nullptr;
     std::unique_ptr<QDBusConnection> m_bus;
@@ -267,7 +257,7 @@ private:
 };
 
 StatusNotifierItem::StatusNotifierItem(QSystemTrayIcon& look, Clicked clicked)
-    : m_object(new Object(look, std::move(clicked)))
+    : m_theme(std::make_unique<IconTheme>()), m_object(new Object(look, *m_theme, std::move(clicked)))
 {
     if (NotifyIconHostOnBus())
         m_object->Publish(*this);
@@ -277,6 +267,8 @@ StatusNotifierItem::~StatusNotifierItem()
 {
     m_object->Unpublish();
     m_menu.reset();
+    // Now, not with the object: the program may end before the event loop runs again.
+    m_theme.reset();
     // A call from the bus may be what removes the icon.
     m_object->deleteLater();
 }

@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class IconTheme;
 class MenuExport;
 class MenuItem;
 
@@ -23,7 +24,7 @@ public:
     // Shows the look of the toolkit's icon (its picture and tooltip, which the toolkit
     // does not show itself here) and passes the host's clicks on.
     StatusNotifierItem(QSystemTrayIcon& look, Clicked clicked);
-    // Takes the icon off the bus; the host lets it go.
+    // Takes the icon off the bus; the host lets it go. Its pictures' files go with it.
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
@@ -37,6 +38,7 @@ public:
     class Object;  // the icon's object on the bus
 
 private:
+    std::unique_ptr<IconTheme> m_theme;  // the icon's pictures as files, for hosts that look them up by name
     std::unique_ptr<MenuExport> m_menu;
     Object* m_object;
 };

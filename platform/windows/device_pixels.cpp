@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -73,6 +75,16 @@ QPoint ToDevice(QPointF logicalPixels)
 {
     const Scale s = Nearest(logicalPixels, [](const Scale& s) { return s.logical; });
     return (QPointF(s.origin) + (logicalPixels - QPointF(s.origin)) * s.factor).toPoint();
+}
+
+void FixSize(QWidget& window, QSize logical)
+{
+    window.setFixedSize(logical);
+    window.setBaseSize(logical);
+    // The toolkit hands a widget's base size on to its native window as it changes, but not
+    // as the native window is made: there it is given again.
+    if (QWindow* native = window.windowHandle())
+        native->setBaseSize(logical);
 }
 
 }  // namespace platform::device

@@ -97,7 +97,7 @@ ToolFrame::ToolFrame(Window::Impl& window, QSize client)
     // type follow at mapping (see x11::SetUtilityType).
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(m_layout.outer);
+    device::FixSize(*this, m_layout.outer);
 }
 
 bool ToolFrame::ShownActive() const { return isActiveWindow(); }

@@ -117,7 +117,7 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
         top->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         client = NewClientArea(top.get(), *this);
         client->setGeometry(frame, frame, cw, ch);
-        top->setFixedSize(cw + 2 * frame, ch + 2 * frame);
+        device::FixSize(*top, QSize(cw + 2 * frame, ch + 2 * frame));
     }
     top->setWindowTitle(QString::fromStdString(d.caption));
     if (d.centred) {
@@ -276,7 +276,7 @@ void Window::SetHeight(float outerHeight)
     const int outer = Px(outerHeight);
     const int clientHeight = std::max(1, outer - 2 * w.frame);
     const int clientWidth = w.client->width();
-    w.top->setFixedSize(w.top->width(), outer);
+    device::FixSize(*w.top, QSize(w.top->width(), outer));
     w.client->resize(clientWidth, clientHeight);
     w.surface->impl().Resize(clientWidth, clientHeight);
 }
@@ -311,6 +311,8 @@ void Window::SetVisible(bool visible)
             x11::SetRole(std::uint32_t(w.top->winId()), w.design.name);
         if (w.design.titleBar)
             x11::SetOwnFrameMoveAndClose(std::uint32_t(w.top->winId()));
+        // Its native window is made by now, and its size told the window manager whole.
+        device::FixSize(*w.top, w.top->minimumSize());
     }
     w.stands = QPoint(Px(w.left), Px(w.top_));
     w.unanswered.clear();

@@ -7,6 +7,7 @@ two device pixels thick, in one colour all along. At fractional scales (1.5, and
 the readouts' digits are drawn at the screen's own resolution: a digit has one shape
 wherever it stands on the face, though the lines stand at fractions of a device pixel."""
 import os
+import re
 import signal
 import struct
 import sys
@@ -91,6 +92,35 @@ class ScaledScreensTest(harness.DesktopTest):
                 program.popen.send_signal(signal.SIGTERM)
                 self.assertEqual(program.wait_exit(10), 0)
 
+    def test_the_info_window_hangs_flush_under_the_clock(self):
+        # The clock is 129 device pixels tall at 1.5, an odd number where the toolkit tells
+        # the window manager to size windows in steps of 2; icewm, which keeps to the steps,
+        # must still give it the height it asks for, or a row of the desktop shows between
+        # the clock and the info window, which hangs from the height asked for.
+        for scale in (1.5, 1.25, 2):
+            with self.subTest(scale=scale):
+                self.start_desktop(None)
+                folder = self.desktop.program_folder()
+                with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+                    f.write(harness.settings_bytes(left=300 * 15, top=200 * 15, info=-1))
+                program = self.desktop.start("tokibako", folder, extra_env={"QT_SCALE_FACTOR": str(scale)})
+                clock = harness.wait_until(lambda: window_of_role(self.desktop, program, "Form1"), 20, "the clock")
+                info = harness.wait_until(lambda: window_of_role(self.desktop, program, "Form2"), 20, "the info window")
+                hints = self.desktop.run_tool("xprop", "-id", str(clock), "WM_NORMAL_HINTS")
+                asked = re.search(r"minimum size: (\d+) by (\d+)", hints)
+                x, y, width, height = self.desktop.geometry(clock)
+                harness.wait_until(lambda: self.desktop.is_viewable(info), 10, "the info window shown")
+                if scale == 1.5:
+                    self.desktop.screenshot("screens/info-seam-at-scale-1.5-8x", x, y + height - 8, 40, 16, scale=8)
+                self.assertEqual((width, height), (int(asked.group(1)), int(asked.group(2))))
+                self.assertEqual(self.desktop.geometry(info)[:2], (x, y + height))
+                # The seam on the screen: the clock's last row, then at once the info window's first.
+                own_clock, own_info = self.desktop.capture(clock), self.desktop.capture(info)
+                screen = self.desktop.capture()
+                self.assertEqual(screen.crop(x, y + height - 1, width, 1).rows,
+                                 own_clock.crop(0, height - 1, width, 1).rows)
+                self.assertEqual(screen.crop(x, y + height, width, 1).rows, own_info.crop(0, 0, width, 1).rows)
+
     def assert_rings_whole(self, image, rings, what):
         """Each ring of the edge along the top and the right of the window: SCALE rows (or
         columns) of device pixels, all of one colour from corner to corner."""
@@ -158,6 +188,12 @@ class ScaledScreensTest(harness.DesktopTest):
                     for where, shape in drawn[1:]:
                         self.assertEqual(shape, first, "the %s in the %s, against the one in the %s:\n%s\n\n%s"
                                          % (c, where, drawn[0][0], "\n".join(shape), "\n".join(first)))
+
+
+def window_of_role(desktop, program, role):
+    """The program's shown window of the role (WM_WINDOW_ROLE), or None."""
+    found = [w for w in program.windows() if desktop.prop(w, "WM_WINDOW_ROLE") == '"%s"' % role]
+    return found[0] if found else None
 
 
 def ink(image):

@@ -4,8 +4,9 @@ it: the program's menu with every switch's tick box and the marks as they stand 
 first read on, every change announced, clicks a person could not make refused, a choice
 running its command, and a flood of clicks that the clock lives through. The icon's
 pictures come at each size that panels show icons at, each drawn for its size: only black,
-white and transparent pixels, the face's drawing at a whole number of pixels a pixel. The
-icon's own clicks as such a host reports them: one click brings a hidden clock back, and a
+white and transparent pixels, the face's drawing at a whole number of pixels a pixel; a
+host that looks the icon up by its name finds the same pictures, one for each size, in a
+theme of the icon's own that goes with it. The icon's own clicks as such a host reports them: one click brings a hidden clock back, and a
 menu asked for at a point opens there. The icon follows the host: to one that starts after
 the clock or starts again, and back to the XEmbed tray when the host is gone for good."""
 import os
@@ -125,6 +126,23 @@ def holds_drawing(rows, face, times):
     size = len(drawing)
     return any(all(rows[y + j][x:x + size] == drawing[j] for j in range(size))
                for y in range(len(rows) - size + 1) for x in range(len(rows[0]) - size + 1))
+
+
+def theme_pictures(lines):
+    """The host's reading of the icon's theme: its folder, the icon's name, and per folder
+    the theme names, (size, type, pictures), pictures as icon_pictures gives them."""
+    folder = [line[len("theme "):] for line in lines if line.startswith("theme ")][0]
+    name = [line[len("name "):] for line in lines if line.startswith("name ")][0]
+    sizes, pictures = [], []
+    for line in lines:
+        if line.startswith("size "):
+            size, kind = line.split()[1:]
+            sizes.append((int(size), kind, []))
+        elif sizes and not line.startswith(("theme ", "name ")):
+            sizes[-1][2].append(line)
+    for size, kind, picture in sizes:
+        pictures.append((size, kind, icon_pictures(picture)))
+    return folder, name, pictures
 
 
 def entry(entries, *labels):
@@ -410,6 +428,31 @@ class StatusNotifierTest(harness.DesktopTest):
                     self.assertEqual(len(rows), height)
                     self.assertEqual(set("".join(rows)) - set("KW."), set(), "pixels not drawn for the size")
                     self.assertTrue(holds_drawing(rows, face, times[width]), "\n".join(rows))
+
+    def test_a_host_that_looks_the_icon_up_by_name_finds_each_size_as_drawn(self):
+        self.start()
+        names = {}
+        for look, face in (("shown", NORMAL_FACE), ("hidden", HIDDEN_FACE)):
+            if look == "hidden":
+                self.hide_with_the_face()
+            pictures = harness.wait_until(
+                lambda: (lambda p: p if p and holds_drawing(p[0][2], face, 1) else None)(
+                    icon_pictures(self.host.ask("icon"))), 10, "the %s look's pictures" % look)
+            folder, name, sizes = theme_pictures(self.host.ask("theme"))
+            names[look] = name
+            # A theme of the item's own, in a folder of this user's alone in the runtime
+            # folder, with a folder of pictures of a fixed size for each picture handed over.
+            self.assertEqual(os.path.dirname(os.path.dirname(folder)), self.desktop.runtime)
+            self.assertEqual(os.stat(os.path.dirname(folder)).st_mode & 0o777, 0o700)
+            self.assertEqual([(size, kind) for size, kind, _ in sizes], [(w, "Fixed") for w, _, _ in pictures])
+            for (size, _, found), picture in zip(sizes, pictures):
+                with self.subTest(look=look, size=size):
+                    self.assertEqual(found, [picture])
+        self.assertNotEqual(names["shown"], names["hidden"])
+        # The files go with the icon.
+        self.program.popen.send_signal(signal.SIGTERM)
+        self.assertEqual(self.program.wait_exit(10), 0)
+        self.assertFalse(os.path.exists(os.path.dirname(folder)))
 
 
 if __name__ == "__main__":

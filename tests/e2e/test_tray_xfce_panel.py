@@ -1,17 +1,21 @@
-"""The icon's menu in a real StatusNotifierItem host: Xfce's panel (xfce4-panel with its
+"""The icon in a real StatusNotifierItem host: Xfce's panel (xfce4-panel with its
 notification-area plugin, under xfwm4, on a session bus of its own). A person opens the
 menu with a right click on the icon and reads the tick boxes: on a first run they are
-the program's marks, and after a change made from the face's own menu they follow it."""
+the program's marks, and after a change made from the face's own menu they follow it.
+At each icon size the panel is set to, the icon shows both its looks as drawn for that
+size: the face's black and white on the panel, with no colour the panel blended."""
 import glob
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
-from test_tray import BLACK, NORMAL_FACE, WHITE  # noqa: E402
+from test_tray import BLACK, HIDDEN_FACE, NORMAL_FACE, WHITE  # noqa: E402
+from test_tray_status_notifier import holds_drawing  # noqa: E402
 
 # Xfce's settings daemon, which the panel reads its settings from (in the multiarch folder).
 XFCONFD = (glob.glob("/usr/lib/*/xfce4/xfconf/xfconfd") + ["xfconfd"])[0]
@@ -26,7 +30,7 @@ PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
       <property name="position" type="string" value="p=6;x=0;y=0"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="28"/>
+      <property name="size" type="uint" value="%(panel)d"/>
       <property name="plugin-ids" type="array">
         <value type="int" value="1"/>
       </property>
@@ -34,7 +38,7 @@ PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
   </property>
   <property name="plugins" type="empty">
     <property name="plugin-1" type="string" value="systray">
-      <property name="icon-size" type="int" value="16"/>
+      <property name="icon-size" type="int" value="%(icon)d"/>
     </property>
   </property>
 </channel>
@@ -46,15 +50,22 @@ TIME = ["12時間表記", "24時間表記", "表示しない", "ｱﾅﾛｸﾞ�
 WINDOW_LINE = re.compile(r"^\s*(0x[0-9a-f]+) .*\(\"wrapper-2\.0\" \"Wrapper-2\.0\"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)")
 
 
-class XfcePanel:
-    """xfce4-panel with its settings daemon on a session bus of their own."""
+# The icon sizes the panel is set to, as panels commonly show icons, and how many screen
+# pixels each pixel of the 16-pixel face's drawing takes at each: the 22- and 24-pixel
+# icons are drawn at twice its size.
+ICON_SIZES = {16: 1, 22: 2, 24: 2, 32: 2, 48: 3}
 
-    def __init__(self, test, desktop):
+
+class XfcePanel:
+    """xfce4-panel with its settings daemon on a session bus of their own, showing icons at
+    icon_size pixels."""
+
+    def __init__(self, test, desktop, icon_size=16):
         self.desktop = desktop
         channels = os.path.join(desktop.env["XDG_CONFIG_HOME"], "xfce4", "xfconf", "xfce-perchannel-xml")
         os.makedirs(channels, exist_ok=True)
         with open(os.path.join(channels, "xfce4-panel.xml"), "w") as f:
-            f.write(PANEL_CONFIG)
+            f.write(PANEL_CONFIG % {"icon": icon_size, "panel": max(28, icon_size + 8)})
         bus = self.spawn(test, ["dbus-daemon", "--session", "--nofork", "--print-address=1"], desktop.env,
                          stdout=subprocess.PIPE)
         self.env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.stdout.readline().decode().strip())
@@ -91,10 +102,8 @@ class XfcePanel:
                 found.append((int(m.group(1), 16),) + tuple(int(v) for v in m.groups()[1:]))
         return found
 
-    def icon(self):
-        """The middle of our icon where the panel shows it, found by its face, or None. The
-        notification area is laid out again as the icon arrives: a click where the icon is
-        not yet would open the area's own menu."""
+    def area(self):
+        """The notification area's place on the screen and its picture, or None."""
         panels = [line for line in self.desktop.run_tool("xwininfo", "-root", "-tree").splitlines()
                   if '("xfce4-panel" "Xfce4-panel")' in line and "%dx" % self.desktop.width in line]
         if not panels:
@@ -103,7 +112,29 @@ class XfcePanel:
         if not area:
             return None
         _, width, height, x, y = area[0]
-        image = self.desktop.capture().crop(x, y, width, height)
+        return x, y, self.desktop.capture().crop(x, y, width, height)
+
+    def icon_letters(self):
+        """The notification area as rows of letters, a letter a pixel: K black, W white,
+        "." the panel's own colour (that of its top-left corner), "?" any other; and the
+        area's place on the screen. None while there is no area."""
+        found = self.area()
+        if not found:
+            return None
+        x, y, image = found
+        back = image.pixel(0, 0)
+        letters = {BLACK: "K", WHITE: "W", back: "."}
+        rows = ["".join(letters.get(image.pixel(i, j), "?") for i in range(image.width)) for j in range(image.height)]
+        return rows, (x, y)
+
+    def icon(self):
+        """The middle of our icon where the panel shows it, found by its face, or None. The
+        notification area is laid out again as the icon arrives: a click where the icon is
+        not yet would open the area's own menu."""
+        found = self.area()
+        if not found:
+            return None
+        x, y, image = found
         rows = [[(WHITE if c == "W" else BLACK) for c in row] for row in NORMAL_FACE]
         for dy in range(image.height - 11):
             for dx in range(image.width - 11):
@@ -216,6 +247,47 @@ class XfcePanelTest(harness.DesktopTest):
         changed = dict(first, **{"情報ｳｲﾝﾄﾞｳ": 1, "12時間表記": 1, "24時間表記": 0})
         self.assertEqual(self.read_panel_menu(), changed)
         self.assertTrue(program.running())
+
+
+class XfcePanelIconTest(harness.DesktopTest):
+    def setUp(self):
+        pass  # each size has a desktop of its own
+
+    def test_the_icon_shows_as_drawn_at_each_icon_size(self):
+        for size, times in ICON_SIZES.items():
+            with self.subTest(icon_size=size):
+                desktop = harness.Desktop(wm=("xfwm4", "--replace", "--compositor=off"))
+                self.addCleanup(desktop.close)
+                panel = XfcePanel(self, desktop, size)
+                program = desktop.start("tokibako", desktop.program_folder(), extra_env={
+                    "DBUS_SESSION_BUS_ADDRESS": panel.env["DBUS_SESSION_BUS_ADDRESS"]})
+                clock = program.wait_window(124, 86)
+                for look, face in (("shown", NORMAL_FACE), ("hidden", HIDDEN_FACE)):
+                    if look == "hidden":
+                        x, y, w, h = desktop.geometry(clock)
+                        desktop.double_click(x + w // 2, y + h // 2)
+                        harness.wait_until(lambda: not desktop.is_viewable(clock), 10, "the clock hidden")
+
+                    def drawn():
+                        found = panel.icon_letters()
+                        return found if found and holds_drawing(found[0], face, times) else None
+                    try:
+                        found = harness.wait_until(drawn, 20, "the %s look drawn for %d pixels" % (look, size))
+                    except AssertionError:
+                        found = None
+                    rows, (ax, ay) = found or panel.icon_letters()
+                    if size == 22:
+                        name = "xfce-panel-icon-22-%safter-8x" % ("hidden-" if look == "hidden" else "")
+                        desktop.screenshot("screens/" + name, ax, ay, 32, 32, scale=8)
+                    self.assertTrue(found, "the %s look at %d pixels:\n%s" % (look, size, "\n".join(rows)))
+                    self.assertNotIn("?", "".join(rows), "colours the panel blended:\n" + "\n".join(rows))
+                # The pictures' files are this user's alone while the icon is up, and go with it.
+                folders = [f for f in os.listdir(desktop.runtime) if f.startswith("tokibako-icons-")]
+                self.assertEqual(len(folders), 1, folders)
+                self.assertEqual(os.stat(os.path.join(desktop.runtime, folders[0])).st_mode & 0o777, 0o700)
+                program.popen.send_signal(signal.SIGTERM)
+                self.assertEqual(program.wait_exit(10), 0)
+                self.assertEqual([f for f in os.listdir(desktop.runtime) if f.startswith("tokibako-icons-")], [])
 
 
 if __name__ == "__main__":

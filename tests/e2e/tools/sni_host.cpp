@@ -23,6 +23,11 @@
 //                    a click (Activate), each sent without waiting for the answer
 //   contextmenu X Y  asks the first item for its menu at the screen point X, Y, as a host
 //                    that shows no menu itself does at a right click (ContextMenu)
+//   theme            the first item's icon as a host that looks it up by name finds it:
+//                    "theme <IconThemePath>", "name <IconName>", then for each folder
+//                    that the theme's hicolor/index.theme names, "size <Size> <Type>" and
+//                    the name's picture there as "icon" prints one (nothing when the
+//                    folder has none)
 //   look             the first item's tooltip, "tooltip<TAB>title<TAB>text", then its
 //                    smallest picture: "picture W H" and a line per row, a letter per
 //                    pixel: W opaque white, K opaque black, . transparent, ? anything else
@@ -38,6 +43,10 @@
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSettings>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTextStream>
@@ -288,10 +297,56 @@ void PrintIcon(const Watcher& watcher)
     images.endArray();
 }
 
+// The item's icon theme as GTK reads one: the folders that its index names, each with the
+// size and the type of its pictures, and in each the picture of the icon's name.
+void PrintTheme(const QString& service, const QString& path)
+{
+    QDBusInterface item(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                        QDBusConnection::sessionBus());
+    const QString interface = QStringLiteral("org.kde.StatusNotifierItem");
+    auto text = [&](const QString& property) {
+        const QDBusMessage reply = item.call(QStringLiteral("Get"), interface, property);
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                   ? reply.arguments().first().value<QDBusVariant>().variant().toString()
+                   : QString();
+    };
+    const QString folder = text(QStringLiteral("IconThemePath"));
+    const QString name = text(QStringLiteral("IconName"));
+    Say(QStringLiteral("theme %1").arg(folder));
+    Say(QStringLiteral("name %1").arg(name));
+    if (folder.isEmpty() || name.isEmpty())
+        return;
+    const QDir theme(folder + QStringLiteral("/hicolor"));
+    QSettings index(theme.filePath(QStringLiteral("index.theme")), QSettings::IniFormat);
+    for (const QString& directory : index.value(QStringLiteral("Icon Theme/Directories")).toStringList()) {
+        index.beginGroup(directory);
+        const QString size = index.value(QStringLiteral("Size")).toString();
+        const QString type = index.value(QStringLiteral("Type"), QStringLiteral("Threshold")).toString();
+        Say(QStringLiteral("size %1 %2").arg(size, type));
+        index.endGroup();
+        const QImage image =
+            QImage(theme.filePath(directory + "/" + name + ".png")).convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            continue;
+        Say(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+        for (int y = 0; y < image.height(); ++y) {
+            QString row;
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                const char argb[] = {char(qAlpha(pixel)), char(qRed(pixel)), char(qGreen(pixel)), char(qBlue(pixel))};
+                row += QLatin1String(PixelLetter(argb));
+            }
+            Say(row);
+        }
+    }
+}
+
 void RunOnItem(const QString& service, const QString& path, const QStringList& words)
 {
     const QString interface = QStringLiteral("org.kde.StatusNotifierItem");
-    if (words[0] == "activate") {
+    if (words[0] == "theme") {
+        PrintTheme(service, path);
+    } else if (words[0] == "activate") {
         const int times = words.size() > 1 ? words[1].toInt() : 1;
         QDBusMessage click = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Activate"));
         click << 0 << 0;
@@ -357,7 +412,7 @@ void Run(Watcher& watcher, Listener& listener, const QString& line)
             Say(item);
     } else if (words[0] == "icon") {
         PrintIcon(watcher);
-    } else if ((words[0] == "activate" || words[0] == "contextmenu" || words[0] == "look") &&
+    } else if ((words[0] == "activate" || words[0] == "contextmenu" || words[0] == "look" || words[0] == "theme") &&
                ItemAddress(watcher, service, itemPath)) {
         RunOnItem(service, itemPath, words);
     } else if (MenuAddress(watcher, service, menuPath)) {
