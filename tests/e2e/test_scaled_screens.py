@@ -164,8 +164,8 @@ class ScaledScreensTest(harness.DesktopTest):
             with self.subTest(scale=scale):
                 self.start_desktop(None)
                 program = self.desktop.start("tokibako", extra_env=dict(fixed, QT_SCALE_FACTOR=str(scale)))
-                # Found by its width: a window manager may round its height to the toolkit's
-                # size increment, and the tray icon may come first.
+                # Found by its width: the tray icon may come first, and the height is
+                # what this test does not ask about.
                 clock = program.wait_window(width=round(scale * CLOCK_SIZE[0]))
                 x, y, _, _ = self.desktop.geometry(clock)
                 origin = (x + round(scale * FRAME), y + round(scale * FRAME))
