@@ -220,8 +220,14 @@ class StatusNotifierTest(harness.DesktopTest):
                                   "the menu asked for at %d,%d" % (x, y))
 
     def close_menu(self, menu):
-        self.desktop.key("Escape")
-        harness.wait_until(lambda: not self.desktop.is_viewable(menu), 10, "the menu closed")
+        """Escape, as a person presses it again when a menu stays: a menu on its way to the
+        screen may not hold the keyboard yet when the first key comes, on a busy machine."""
+        def closed():
+            if not self.desktop.is_viewable(menu):
+                return True
+            self.desktop.key("Escape")
+            return False
+        harness.wait_until(closed, 10, "the menu closed", interval=0.5)
 
     def test_a_click_on_the_icon_brings_a_hidden_clock_back(self):
         self.start()
