@@ -71,17 +71,29 @@ std::vector<platform::Colour> Pixels(const platform::Surface& s)
     return pixels;
 }
 
-// A surface drawn once, shown, and drawn again after the change equals one drawn afresh.
-template <typename Picture, typename Draw, typename Change>
-void ExpectDrawnAgainAsAfresh(const char* what, Picture picture, Draw draw, const Change& change)
+// A surface drawn once, shown, and drawn again after the change equals one drawn afresh,
+// as it is read: at the logical scale, or at a scaled screen's resolution.
+template <typename Picture, typename Draw, typename Change, typename Read>
+void ExpectDrawnAgainAsAfresh(const char* what, Picture picture, Draw draw, const Change& change, Read read)
 {
     platform::Surface again(118, 80, RGB(212, 208, 200)), afresh(118, 80, RGB(212, 208, 200));
     draw(again, picture);
-    Pixels(again);  // on screen before it is drawn again
+    read(again);  // on screen before it is drawn again
     change(picture);
     draw(again, picture);
     draw(afresh, picture);
-    EXPECT_EQ(Pixels(again), Pixels(afresh)) << what;
+    EXPECT_EQ(read(again), read(afresh)) << what;
+}
+
+template <typename Picture, typename Draw, typename Change>
+void ExpectDrawnAgainAsAfresh(const char* what, Picture picture, Draw draw, const Change& change)
+{
+    ExpectDrawnAgainAsAfresh(what, picture, draw, change, Pixels);
+}
+
+std::vector<platform::Colour> PixelsAt(platform::Surface& s, double scale)
+{
+    return platform::seams::ScaledPixels(s, scale).pixels;
 }
 
 TEST(SurfaceRedraw, AFaceBuiltAgainLooksExactlyLikeOneDrawnAfresh)
@@ -113,6 +125,11 @@ TEST(SurfaceRedraw, AFaceBuiltAgainLooksExactlyLikeOneDrawnAfresh)
     };
     for (const auto& c : cases)
         ExpectDrawnAgainAsAfresh(c.what, Face{}, Draw, c.change);
+    // On a scaled screen only the places that changed are drawn again, at its resolution.
+    for (const double scale : {1.25, 1.5, 2.0})
+        for (const auto& c : cases)
+            ExpectDrawnAgainAsAfresh(c.what, Face{}, Draw, c.change,
+                                     [scale](platform::Surface& s) { return PixelsAt(s, scale); });
 }
 
 // A line printed again with the same text, only elsewhere or in another colour (the

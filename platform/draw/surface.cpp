@@ -36,7 +36,7 @@ void Surface::Impl::Clear()
         // Everything that was folded into the base goes with it.
         imageChanges.All();
         screenChanges.All();
-        scaledStale = true;
+        scaledChanges.All();
     }
     penX = penY = 0;
     if (onChanged)
@@ -50,7 +50,7 @@ void Surface::Impl::Resize(int w, int h)
     image = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     imageChanges.All();
     screenChanges.All();
-    scaledStale = true;
+    scaledChanges.All();
     Clear();
 }
 

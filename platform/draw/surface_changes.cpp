@@ -126,7 +126,7 @@ void Surface::Impl::Changed(const QRect& r)
     const QRect bounds(0, 0, width, height);
     imageChanges.Add(r, bounds);
     screenChanges.Add(r, bounds);
-    scaledStale = true;
+    scaledChanges.Add(r, bounds);
 }
 
 void Surface::Impl::Advance()
@@ -167,6 +167,11 @@ void Surface::Impl::AppendText(fonts::Id font, int x, int y, std::string_view te
             }
             TextOp next{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false, std::nullopt, false};
             Changed(ChangedCells(*old, next));
+            // At a scaled screen's resolution a line's glyphs stand where their logical
+            // places fall, and a line the toolkit lays out stands where the device's font
+            // puts them: the same beginning of a line may come out otherwise, and the whole
+            // of both lines is drawn again there.
+            scaledChanges.Add(RectOf(*old) | RectOf(next), QRect(0, 0, width, height));
             *old = std::move(next);
             Advance();
             return;

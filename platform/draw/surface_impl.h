@@ -67,6 +67,11 @@ struct PictureOp {
 };
 using DrawOp = std::variant<TextOp, LineOp, BoxOp, PictureOp>;
 
+// Logical pixels that a place drawn at a scaled screen's resolution may reach beyond its
+// logical one: a glyph of the device's size inks a device pixel or so past the logical
+// glyph's ink, and the edges of logical pixels fall between device ones.
+constexpr int kScaledRoom = 2;
+
 // The pixels a command may touch: where a text's ink is known, just that.
 QRect RectOf(const DrawOp& op);
 
@@ -107,11 +112,11 @@ struct Surface::Impl {
     QImage image;
     Changes imageChanges;
     Changes screenChanges;
-    // The image at a scaled screen's own resolution, and whether the drawing has changed
-    // since it was drawn (surface_scaled.cpp).
+    // The image at a scaled screen's own resolution, and what of it (in logical pixels) has
+    // still to be drawn again (surface_scaled.cpp).
     QImage scaled;
     qreal scaledFactor = 0;
-    bool scaledStale = true;
+    Changes scaledChanges;
 
     // Told when the surface was cleared or its drawing changed, so that the owner can
     // schedule a repaint.

@@ -5,7 +5,8 @@
 // of the device's size (its size in logical pixels times the scale, rounded to a whole
 // pixel as the desktop rounds its font sizes), hinted for that size, at the place the
 // logical layout gives it; boxes, lines and pictures cover the device pixels of their
-// logical ones.
+// logical ones. As at the logical scale, only the places that changed are drawn again,
+// each with the room a device's glyph may ink beyond its logical place.
 #include "platform/draw/surface_impl.h"
 
 #include <QPainter>
@@ -34,11 +35,16 @@ QRgb ToRgb(Colour c)
     return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
+// Draws the commands into the image where they reach the area (device pixels).
 class ScaledDrawer {
 public:
-    ScaledDrawer(QImage& image, qreal scale) : m_image(image), m_scale(scale) {}
+    ScaledDrawer(QImage& image, qreal scale, const QRect& logicalArea)
+        : m_image(image), m_scale(scale), m_area(Cover(logicalArea) & image.rect()),
+          m_bits(reinterpret_cast<QRgb*>(image.bits())), m_stride(image.bytesPerLine() / qsizetype(sizeof(QRgb)))
+    {
+    }
 
-    void Background(Colour back) { m_image.fill(ToRgb(back)); }
+    void Background(Colour back) { Fill(m_area, ToRgb(back)); }
     void Background(const QImage& base)
     {
         QPainter& p = Painter();
@@ -79,10 +85,7 @@ public:
     }
     void operator()(const BoxOp& op)
     {
-        const QRect r = Cover(QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1))) & m_image.rect();
-        const QRgb colour = ToRgb(op.colour);
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(m_image.scanLine(y)) + r.left(), r.width(), colour);
+        Fill(Cover(QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1))) & m_area, ToRgb(op.colour));
     }
     void operator()(const PictureOp& op)
     {
@@ -98,6 +101,13 @@ public:
     }
 
 private:
+    QRgb* Row(int y) const { return m_bits + qsizetype(y) * m_stride; }
+    void Fill(const QRect& r, QRgb colour)
+    {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(Row(y) + r.left(), r.width(), colour);
+    }
+
     // The device pixel where a logical pixel's edge falls.
     int Edge(qreal logical) const { return int(std::lround(logical * m_scale)); }
     // The device pixels of logical ones: neighbours share their edges, so boxes side by
@@ -121,7 +131,7 @@ private:
             inks.push_back(&ink);
         }
         const QRgb colour = ToRgb(op.colour);
-        const QRect bounds = m_image.rect();
+        const QRect& bounds = m_area;
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             const glyphs::Ink& ink = *inks[i];
             const int left = PlaceOf(0, (op.x + op.glyphs[i].x) * m_scale).x + ink.left, top = baseline + ink.top;
@@ -129,7 +139,7 @@ private:
             const int y0 = std::max(top, bounds.top()), y1 = std::min(top + ink.height - 1, bounds.bottom());
             for (int y = y0; y <= y1; ++y) {
                 const std::uint8_t* from = ink.pixels.data() + std::size_t(y - top) * std::size_t(ink.width);
-                QRgb* row = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+                QRgb* row = Row(y);
                 for (int x = x0; x <= x1; ++x)
                     if (from[x - left])
                         row[x] = colour;
@@ -140,13 +150,18 @@ private:
 
     QPainter& Painter()
     {
-        if (!m_painter)
+        if (!m_painter) {
             m_painter.emplace(&m_image);
+            m_painter->setClipRect(m_area);
+        }
         return *m_painter;
     }
 
     QImage& m_image;
     qreal m_scale;
+    QRect m_area;
+    QRgb* m_bits;
+    qsizetype m_stride;  // pixels from one row to the next
     std::optional<QPainter> m_painter;
 };
 
@@ -159,24 +174,30 @@ const QImage& Surface::Impl::RasteriseAt(qreal scale)
     if (scale != scaledFactor || scaled.size() != size) {
         scaled = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         scaledFactor = scale;
-        scaledStale = true;
+        scaledChanges.All();
     }
-    if (!scaledStale)
+    if (scaledChanges.Empty())
         return scaled;
-    // Faces are small and change a few times a second: drawn again whole, as the glyphs
-    // at the device's size may ink beyond the logical places marked as changed.
     scaled.setDevicePixelRatio(1);
-    {
-        ScaledDrawer draw(scaled, scale);
+    const QRect bounds(0, 0, width, height);
+    auto redraw = [&](const QRect& changed) {
+        const QRect area = changed.adjusted(-kScaledRoom, -kScaledRoom, kScaledRoom, kScaledRoom) & bounds;
+        ScaledDrawer draw(scaled, scale, area);
         if (baseIsClear)
             draw.Background(back);
         else
             draw.Background(base);
         for (std::size_t i = 0; i < count; ++i)
-            std::visit(draw, ops[i]);
-    }
+            if (RectOf(ops[i]).adjusted(-kScaledRoom, -kScaledRoom, kScaledRoom, kScaledRoom).intersects(area))
+                std::visit(draw, ops[i]);
+    };
+    if (scaledChanges.whole)
+        redraw(bounds);
+    else
+        for (const QRect& changed : scaledChanges.rects)
+            redraw(changed);
     scaled.setDevicePixelRatio(scale);
-    scaledStale = false;
+    scaledChanges.Reset();
     return scaled;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 namespace platform {
+class Surface;
 class Window;
 }
 
@@ -201,6 +202,13 @@ struct ToolFrameParts {
 std::optional<ToolFrameParts> ToolFrameOf(platform::Window& window);  // nothing without one
 // The whole window as it is painted, frame and client area, row by row.
 std::vector<Colour> WindowPixels(platform::Window& window);
+// A surface's drawing as a screen of that scale shows it (device pixels to a logical one),
+// row by row, at its own resolution.
+struct ScaledPicture {
+    int width = 0, height = 0;
+    std::vector<Colour> pixels;
+};
+ScaledPicture ScaledPixels(platform::Surface& surface, double scale);
 // The mouse at a point of the window in pixels of the outer window, frame included.
 void SendWindowMouse(platform::Window& window, MouseAction action, int button, int x, int y);
 // Moves handed to the window manager: while recorded they are kept here and not sent.

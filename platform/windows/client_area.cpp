@@ -154,16 +154,20 @@ private:
                 seams::PutsOntoWindow().push_back({r.x(), r.y(), r.width(), r.height()});
         if (m_shownOnce && !changes.whole && PutDirectly(changes)) {
             m_drawingPending = false;
-        } else if (!m_shownOnce || changes.whole || devicePixelRatioF() != 1.0) {
-            // Glyphs drawn at a scaled screen's resolution may ink beyond the places marked.
+        } else if (!m_shownOnce || changes.whole) {
             repaint();
-        } else if (changes.rects.size() == 1) {
-            repaint(changes.rects.front());
         } else {
-            QRegion region;
-            for (const QRect& r : changes.rects)
-                region += r;
-            repaint(region);
+            // Glyphs drawn at a scaled screen's resolution may ink a little beyond the
+            // places marked.
+            const int room = devicePixelRatioF() != 1.0 ? kScaledRoom : 0;
+            if (changes.rects.size() == 1) {
+                repaint(changes.rects.front().adjusted(-room, -room, room, room));
+            } else {
+                QRegion region;
+                for (const QRect& r : changes.rects)
+                    region += r.adjusted(-room, -room, room, room);
+                repaint(region);
+            }
         }
         m_shownOnce = true;
         changes.Reset();
