@@ -139,6 +139,20 @@ struct Surface::Impl {
 private:
     void Changed(const QRect& r);
     void Advance();
+    // Draws the background and, in their order, the commands that come within room of the
+    // area, with a drawer that keeps to the area: a pixel that no command reaches keeps the
+    // base's colour, the others take the commands that reach them, as a face drawn afresh.
+    template <class Drawer>
+    void DrawInto(Drawer& draw, const QRect& area, int room) const
+    {
+        if (baseIsClear)
+            draw.Background(back);
+        else
+            draw.Background(base);
+        for (std::size_t i = 0; i < count; ++i)
+            if (RectOf(ops[i]).adjusted(-room, -room, room, room).intersects(area))
+                std::visit(draw, ops[i]);
+    }
 };
 
 }  // namespace platform

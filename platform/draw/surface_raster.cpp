@@ -162,15 +162,7 @@ const QImage& Surface::Impl::Rasterise()
         return image;
     auto redraw = [&](const QRect& area) {
         OpDrawer draw(image, area);
-        if (baseIsClear)
-            draw.Background(back);
-        else
-            draw.Background(base);
-        // A pixel that no command reaches keeps the base's colour; the others take the
-        // commands that reach them in their order, as a face drawn afresh would.
-        for (std::size_t i = 0; i < count; ++i)
-            if (RectOf(ops[i]).intersects(area))
-                std::visit(draw, ops[i]);
+        DrawInto(draw, area, 0);
     };
     if (imageChanges.whole)
         redraw(image.rect());

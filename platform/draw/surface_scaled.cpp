@@ -183,13 +183,7 @@ const QImage& Surface::Impl::RasteriseAt(qreal scale)
     auto redraw = [&](const QRect& changed) {
         const QRect area = changed.adjusted(-kScaledRoom, -kScaledRoom, kScaledRoom, kScaledRoom) & bounds;
         ScaledDrawer draw(scaled, scale, area);
-        if (baseIsClear)
-            draw.Background(back);
-        else
-            draw.Background(base);
-        for (std::size_t i = 0; i < count; ++i)
-            if (RectOf(ops[i]).adjusted(-kScaledRoom, -kScaledRoom, kScaledRoom, kScaledRoom).intersects(area))
-                std::visit(draw, ops[i]);
+        DrawInto(draw, area, kScaledRoom);
     };
     if (scaledChanges.whole)
         redraw(bounds);
