@@ -355,6 +355,25 @@ class Desktop:
         image.save_png(path)
         return path
 
+    def manages_a_window(self, timeout=3):
+        """Maps a probe window and tells whether the window manager takes it in within the
+        time; the probe is gone again before this returns, so that no test sees it."""
+        probe = subprocess.Popen(["xlogo", "-geometry", "16x16+0+0", "-name", "tokibako-probe"], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def probes():
+            return {int(w) for w in self.run_tool("xdotool", "search", "--classname", "tokibako-probe",
+                                                  check=False).split()}
+        try:
+            wait_until(lambda: probes() & set(self.client_list()), timeout, "the probe managed")
+            return True
+        except AssertionError:
+            return False
+        finally:
+            probe.kill()
+            probe.wait()
+            wait_until(lambda: not probes(), 10, "the probe gone")
+
     # ---- acting as a person --------------------------------------------
     def xdotool(self, *args):
         return self.run_tool("xdotool", *[str(a) for a in args])
@@ -443,22 +462,7 @@ def start_desktop(test, wm):
     it manages a window of a program that is started after it."""
     desktop = Desktop(wm=WINDOW_MANAGERS[wm])
     test.addCleanup(desktop.close)
-
-    def manages_a_window():
-        probe = subprocess.Popen(["xlogo", "-geometry", "16x16+0+0"], env=desktop.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            def managed():
-                found = desktop.run_tool("xdotool", "search", "--class", "xlogo", check=False).split()
-                return found and int(found[0]) in desktop.client_list()
-            wait_until(managed, 3, "the probe managed")
-            return True
-        except AssertionError:
-            return False
-        finally:
-            probe.kill()
-            probe.wait()
-    wait_until(manages_a_window, 30, "%s managing windows" % wm, interval=0)
+    wait_until(desktop.manages_a_window, 30, "%s managing windows" % wm, interval=0)
     return desktop
 
 

@@ -75,30 +75,11 @@ class KWinDesktop(harness.Desktop):
 
         harness.wait_until(lambda: up(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run_tool(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)), harness.START_TIMEOUT, "kwin_x11 to start")
-        harness.wait_until(lambda: up(self.manages_a_window), harness.START_TIMEOUT, "kwin_x11 managing windows",
-                           interval=0)
+        harness.wait_until(lambda: up(lambda: self.manages_a_window(5)), harness.START_TIMEOUT,
+                           "kwin_x11 managing windows", interval=0)
         self.run_tool("wmctrl", "-n", str(DESKTOPS))
         harness.wait_until(lambda: root_cardinal(self, "_NET_NUMBER_OF_DESKTOPS") == DESKTOPS, 10,
                            "%d desktops" % DESKTOPS)
-
-    def manages_a_window(self):
-        """Maps a probe window and tells whether KWin takes it in; the probe is gone again
-        before this returns, so that no test sees it."""
-        probe = subprocess.Popen(["xlogo", "-geometry", "16x16+0+0", "-name", "kwin-probe"], env=self.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def probes():
-            return {int(w) for w in self.run_tool("xdotool", "search", "--classname", "kwin-probe",
-                                                  check=False).split()}
-        try:
-            harness.wait_until(lambda: probes() & set(self.client_list()), 5, "the probe managed")
-            return True
-        except AssertionError:
-            return False
-        finally:
-            probe.kill()
-            probe.wait()
-            harness.wait_until(lambda: not probes(), 10, "the probe gone")
 
     def current_desktop(self):
         return root_cardinal(self, "_NET_CURRENT_DESKTOP")
@@ -109,7 +90,7 @@ class KWinDesktop(harness.Desktop):
         harness.wait_until(lambda: self.current_desktop() == index, 10, "desktop %d shown" % index)
         # KWin names the new desktop before it has unmapped what that desktop does not hold;
         # a window mapped after the switch is managed only once all of it is done.
-        harness.wait_until(self.manages_a_window, 10, "kwin_x11 done with the switch", interval=0)
+        harness.wait_until(lambda: self.manages_a_window(5), 10, "kwin_x11 done with the switch", interval=0)
 
     def close(self):
         for p in self.programs:
