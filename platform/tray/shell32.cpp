@@ -1,5 +1,4 @@
 #include "platform/shell32.h"
-#include "platform/windows/x11.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,20 +13,21 @@
 #include <utility>
 
 #include "platform/ansi.h"
-#include "platform/menu.h"
 #include "platform/app.h"
-#include "platform/picture.h"
 #include "platform/draw/picture_impl.h"
+#include "platform/menu.h"
+#include "platform/picture.h"
 #include "platform/seams/seams.h"
-#include "platform/tray/status_notifier_impl.h"
 #include "platform/system/instance.h"
 #include "platform/system/tick_source.h"
-#include "platform/tray/tray_impl.h"
 #include "platform/tray/menu_export.h"
 #include "platform/tray/notify_host.h"
+#include "platform/tray/status_notifier_impl.h"
+#include "platform/tray/tray_impl.h"
 #include "platform/user32.h"
 #include "platform/window.h"
 #include "platform/windows/menu_impl.h"
+#include "platform/windows/x11.h"
 
 namespace platform {
 namespace {

@@ -16,22 +16,13 @@
 #include <string>
 #include <utility>
 
+#include "platform/windows/x11.h"
+
 namespace platform {
 namespace {
 
-xcb_connection_t* Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const std::string& name)
-{
-    auto cookie = xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.c_str());
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                         &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using x11::Atom;
+using x11::Connection;
 
 // The screen the display names ("host:display.screen"), whose tray the icon goes to.
 int ScreenNumber()
@@ -53,7 +44,7 @@ xcb_screen_t* Screen(xcb_connection_t* c)
 // The tray's selection, whose owner is the tray.
 xcb_atom_t TraySelection(xcb_connection_t* c)
 {
-    return Atom(c, "_NET_SYSTEM_TRAY_S" + std::to_string(ScreenNumber()));
+    return Atom(c, ("_NET_SYSTEM_TRAY_S" + std::to_string(ScreenNumber())).c_str());
 }
 
 xcb_window_t TrayManager(xcb_connection_t* c)

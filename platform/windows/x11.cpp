@@ -17,10 +17,9 @@
 #include <vector>
 
 namespace platform::x11 {
-namespace {
 
-// The toolkit's connection, asked for once: it stays the same for the program's life, and
-// asking goes through the toolkit's interface look-up, dearer than the request it serves.
+// Asked for once: the connection stays the same for the program's life, and asking goes
+// through the toolkit's interface look-up, dearer than the request it serves.
 xcb_connection_t* Connection()
 {
     static QGuiApplication* askedOf = nullptr;
@@ -33,17 +32,19 @@ xcb_connection_t* Connection()
     return connection;
 }
 
-xcb_window_t Root(xcb_connection_t* c)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+std::uint32_t Atom(xcb_connection_t* c, const char* name)
 {
     auto cookie = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+namespace {
+
+xcb_window_t Root(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
 const char* StateName(State s)

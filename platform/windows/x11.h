@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+struct xcb_connection_t;
+
 namespace platform::x11 {
+
+// The toolkit's connection to the X server, null without one, and an atom named on it
+// (0 where the server cannot be asked): for the layer's own requests of X11 protocols
+// that the toolkit does not speak, as the tray's own XEmbed icon makes them.
+xcb_connection_t* Connection();
+std::uint32_t Atom(xcb_connection_t* c, const char* name);
 
 // Whether the program runs on an X server (not Qt's offscreen platform or Wayland).
 bool Available();
