@@ -4,16 +4,16 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QScreen>
 
 #include <algorithm>
 #include <deque>
 #include <map>
 #include <vector>
 
-#include "platform/windows/menu_impl.h"
 #include "platform/seams/seams.h"
 #include "platform/system/tick_source.h"
+#include "platform/windows/device_pixels.h"
+#include "platform/windows/menu_impl.h"
 
 namespace platform {
 namespace {
@@ -153,20 +153,6 @@ void Fill(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>& chos
     }
 }
 
-// A point in the screen's own pixels as the toolkit places windows: each screen keeps
-// its top-left corner and is scaled from there.
-QPoint FromScreenPixels(QPoint at)
-{
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect logical = screen->geometry();
-        const qreal ratio = screen->devicePixelRatio();
-        const QRect pixels(logical.topLeft(), logical.size() * ratio);
-        if (pixels.contains(at))
-            return logical.topLeft() + (at - logical.topLeft()) / ratio;
-    }
-    return at;
-}
-
 // The menu on the screen until it closes; the choice runs once it has gone.
 MenuItem* ChosenByUser(MenuItem& menu)
 {
@@ -178,7 +164,8 @@ MenuItem* ChosenByUser(MenuItem& menu)
         explicit Showing(ShownPopup& s) { g_shownPopups.push_back(&s); }
         ~Showing() { g_shownPopups.pop_back(); }
     } showing(shown);
-    QAction* action = popup.exec(g_popupPlace ? FromScreenPixels(*g_popupPlace) : QCursor::pos());
+    // A point that a notification area names is in the X server's device pixels.
+    QAction* action = popup.exec(g_popupPlace ? device::ToLogical(*g_popupPlace).toPoint() : QCursor::pos());
     auto it = chosen.find(action);
     return it == chosen.end() ? nullptr : it->second;
 }
