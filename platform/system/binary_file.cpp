@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,11 +9,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 #include "platform/own_folder.h"
 #include "platform/seams/seams.h"
+#include "platform/system/fresh_name.h"
 
 namespace platform {
 namespace {
@@ -146,32 +145,11 @@ int OpenFolder(const std::string& path)
     return fd >= 0 || errno != EACCES ? fd : open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kSuffix = 6;
-
-bool IsTemporaryName(const std::string& name, const std::string& prefix)
-{
-    if (name.size() != prefix.size() + kSuffix || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    return name.find_first_not_of(kLetters, prefix.size()) == std::string::npos;
-}
-
-// A new file of ours beside the old one, "tokib.dat." and six letters or digits. Drawn
-// without opening anything, since a full descriptor table is one reason to be here.
+// A new file of ours beside the old one, "tokib.dat." and six letters or digits.
 int MakeTemporary(int folder, const std::string& name, std::string& temporary)
 {
-    static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[kSuffix];
-        if (getrandom(random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
-            // Only names that do not clash are needed, not secret ones: O_EXCL does the rest.
-            const unsigned seed = unsigned(getpid()) * 2654435761u + unsigned(std::time(nullptr)) + ++counter;
-            for (std::size_t i = 0; i < kSuffix; ++i)
-                random[i] = static_cast<unsigned char>(seed >> (5 * i));
-        }
-        temporary = name + ".";
-        for (unsigned char r : random)
-            temporary += kLetters[r % (sizeof kLetters - 1)];
+        temporary = name + "." + FreshSuffix();
         const int fd = openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -195,7 +173,7 @@ void RemoveStaleTemporaries(int folder, const std::string& name)
     const std::string prefix = name + ".";
     while (const dirent* entry = readdir(dir)) {
         struct stat st {};
-        if (IsTemporaryName(entry->d_name, prefix) &&
+        if (IsFreshName(entry->d_name, prefix) &&
             fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == geteuid())
             unlinkat(folder, entry->d_name, 0);

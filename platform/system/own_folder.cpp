@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,10 +12,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <utility>
 #include <vector>
+
+#include "platform/system/fresh_name.h"
 
 namespace platform {
 namespace {
@@ -172,25 +172,6 @@ bool RemoveEntries(int folder, int depth)
         empty = emptied && unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 && empty;
     }
     return empty;
-}
-
-constexpr char kNameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-// Six letters or digits that no other name made here is likely to have; only names that
-// do not clash are needed, not secret ones: the folder is made only where none was.
-std::string FreshSuffix()
-{
-    static unsigned counter = 0;
-    unsigned char random[6];
-    if (getrandom(random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
-        const unsigned seed = unsigned(getpid()) * 2654435761u + unsigned(std::time(nullptr)) + ++counter;
-        for (std::size_t i = 0; i < sizeof random; ++i)
-            random[i] = static_cast<unsigned char>(seed >> (5 * i));
-    }
-    std::string suffix;
-    for (unsigned char r : random)
-        suffix += kNameLetters[r % (sizeof kNameLetters - 1)];
-    return suffix;
 }
 
 }  // namespace
