@@ -86,6 +86,15 @@ def guard_boxes(desktop, program=None):
     return [w for w in boxes if program is None or w in program.windows()]
 
 
+def answer_second_start(test, folder="second", extra_env=None):
+    """A second copy started and its box answered, as a person does; it ends at once."""
+    second = test.desktop.start("tokibako", test.desktop.program_folder(folder), extra_env=extra_env)
+    box = harness.wait_until(lambda: guard_boxes(test.desktop, second), 10, "the guard's message box")[0]
+    test.desktop.xdotool("windowactivate", "--sync", box)
+    test.desktop.key("Return")
+    test.assertEqual(second.wait_exit(10), 0)
+
+
 class GuardTest(harness.DesktopTest):
     def second_copy_with_its_box(self, extra_env=None):
         """A second copy started from a folder of its own that holds a saved record."""
@@ -293,21 +302,9 @@ class GuardTest(harness.DesktopTest):
         x, y, w, h = self.desktop.geometry(clock)
         self.desktop.double_click(x + w // 2, y + h // 2)
         harness.wait_until(lambda: not self.desktop.is_viewable(clock), 10, "the clock hidden")
-        second = self.desktop.start("tokibako", self.desktop.program_folder("second"))
-        box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
-        self.desktop.xdotool("windowactivate", "--sync", box)
-        self.desktop.key("Return")
-        self.assertEqual(second.wait_exit(10), 0)
+        answer_second_start(self)
         harness.wait_until(lambda: self.desktop.is_viewable(clock), 10, "the clock shown again")
         self.assertTrue(first.running())
-
-    def answer_second_start(self, folder="second", extra_env=None):
-        """A second copy started and its box answered, as a person does."""
-        second = self.desktop.start("tokibako", self.desktop.program_folder(folder), extra_env=extra_env)
-        box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
-        self.desktop.xdotool("windowactivate", "--sync", box)
-        self.desktop.key("Return")
-        self.assertEqual(second.wait_exit(10), 0)
 
     def test_a_second_start_brings_the_clock_back_though_a_tray_could(self):
         from test_tray import click_on, face_shown, tray_icon
@@ -333,7 +330,7 @@ class GuardTest(harness.DesktopTest):
                     self.desktop.xdotool("windowactivate", "--sync", cover)
                     self.desktop.xdotool("windowraise", cover)
                     harness.wait_until(lambda: not above_cover(), 10, "xclock over the clock")
-                self.answer_second_start()
+                answer_second_start(self)
                 harness.wait_until(lambda: self.desktop.is_viewable(clock) and above_cover(), 10,
                                    "the clock shown in front")
                 harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
@@ -355,7 +352,7 @@ class GuardTest(harness.DesktopTest):
                 first.popen.send_signal(signal.SIGSTOP)
                 try:
                     for n in range(count):
-                        self.answer_second_start("second-%d" % n)
+                        answer_second_start(self, "second-%d" % n)
                 finally:
                     first.popen.send_signal(signal.SIGCONT)
                 harness.wait_until(lambda: self.desktop.is_viewable(clock), 10, "the clock shown")

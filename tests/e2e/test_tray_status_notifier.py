@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
-from test_guard import guard_boxes  # noqa: E402
+from test_guard import answer_second_start  # noqa: E402
 from test_tray import HIDDEN_FACE, NORMAL_FACE, SEPARATE_CLICKS, face_shown, tray_icon  # noqa: E402
 
 BLACK = (0, 0, 0)
@@ -310,11 +310,7 @@ class StatusNotifierTest(harness.DesktopTest):
         icon = harness.wait_until(lambda: tray_icon(self.desktop, self.program), 20, "the icon in the tray")
         harness.wait_until(lambda: face_shown(self.desktop, icon) == "hidden", 10, "the straight mouth")
         # A second start still brings the clock back.
-        second = self.desktop.start("tokibako", self.desktop.program_folder("second"), extra_env=self.host.env)
-        box = harness.wait_until(lambda: guard_boxes(self.desktop, second), 10, "the guard's message box")[0]
-        self.desktop.xdotool("windowactivate", "--sync", box)
-        self.desktop.key("Return")
-        self.assertEqual(second.wait_exit(10), 0)
+        answer_second_start(self, extra_env=self.host.env)
         harness.wait_until(self.shown, 10, "the clock shown again")
         harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
         # The tray's clicks reach the clock.
