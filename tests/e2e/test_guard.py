@@ -171,6 +171,8 @@ class GuardTest(harness.DesktopTest):
                  lock_folder_a_pipe, lock_a_folder, home_missing, home_not_writable]
         for n, plant in enumerate(cases):
             with self.subTest(plant.__name__):
+                if plant is another_users_lock_folder and os.geteuid() != 0:
+                    self.skipTest("only root can hand a folder to another user")
                 home = os.path.join(self.desktop.tmp, "home-%d" % n)
                 os.makedirs(home)
                 os.chmod(home, 0o755)
