@@ -256,6 +256,14 @@ void FollowNotifyIconHost()
         Place(key, icon);
 }
 
+// Whatever the notification area (one may show the icon where nobody looks, or have
+// gone), the person who starts the program again expects to see it.
+void BringBackIconWindows()
+{
+    for (const auto& [key, icon] : Icons())
+        DeliverMessage(icon, kBringBack, std::nullopt);
+}
+
 std::int32_t Add(const Key& key, const Request& r)
 {
     if (Icons().count(key))
@@ -300,14 +308,6 @@ std::map<Key, TrayIcon>& Icons()
 {
     static std::map<Key, TrayIcon> icons;
     return icons;
-}
-
-// Whatever the notification area (one may show the icon where nobody looks, or have
-// gone), the person who starts the program again expects to see it.
-void BringBackIconWindows()
-{
-    for (const auto& [key, icon] : Icons())
-        DeliverMessage(icon, kBringBack, std::nullopt);
 }
 
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)

@@ -38,8 +38,4 @@ using Key = std::pair<std::uint32_t, std::uint32_t>;  // hWnd, uID
 // Every icon there is, by its window and number.
 std::map<Key, TrayIcon>& Icons();
 
-// A later copy of the program asked for the windows: each icon's window comes back, shown
-// when it is hidden, brought forward when it is shown.
-void BringBackIconWindows();
-
 }  // namespace platform
