@@ -220,12 +220,13 @@ class StatusNotifierTest(harness.DesktopTest):
                                   "the menu asked for at %d,%d" % (x, y))
 
     def close_menu(self, menu):
-        """Escape, as a person presses it again when a menu stays: a menu on its way to the
-        screen may not hold the keyboard yet when the first key comes, on a busy machine."""
+        """Escape, sent to the menu itself: a menu opened while the window manager is busy
+        with the clock's coming forward (a busy machine runs every test at once) may not
+        get to hold the keyboard, and a key pressed then goes elsewhere."""
         def closed():
             if not self.desktop.is_viewable(menu):
                 return True
-            self.desktop.key("Escape")
+            self.desktop.xdotool("key", "--window", menu, "Escape")
             return False
         harness.wait_until(closed, 10, "the menu closed", interval=0.5)
 
