@@ -216,19 +216,16 @@ class StatusNotifierTest(harness.DesktopTest):
         window once it is up. Whatever the host sent before has been handled by then."""
         before = set(self.program.windows())
         self.host.ask("contextmenu %d %d" % (x, y))
-        return harness.wait_until(lambda: (set(self.program.windows()) - before or {None}).pop(), 10,
-                                  "the menu asked for at %d,%d" % (x, y))
+
+        # A window the window manager manages is no menu: the clock itself, shown by a
+        # click sent just before, may come to the screen only now.
+        def menu():
+            return (set(self.program.windows()) - before - set(self.desktop.client_list()) or {None}).pop()
+        return harness.wait_until(menu, 10, "the menu asked for at %d,%d" % (x, y))
 
     def close_menu(self, menu):
-        """Escape, sent to the menu itself: a menu opened while the window manager is busy
-        with the clock's coming forward (a busy machine runs every test at once) may not
-        get to hold the keyboard, and a key pressed then goes elsewhere."""
-        def closed():
-            if not self.desktop.is_viewable(menu):
-                return True
-            self.desktop.xdotool("key", "--window", menu, "Escape")
-            return False
-        harness.wait_until(closed, 10, "the menu closed", interval=0.5)
+        self.desktop.key("Escape")
+        harness.wait_until(lambda: not self.desktop.is_viewable(menu), 10, "the menu closed")
 
     def test_a_click_on_the_icon_brings_a_hidden_clock_back(self):
         self.start()
