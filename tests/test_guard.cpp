@@ -20,7 +20,18 @@
 namespace tokibako::testing {
 namespace {
 
-class Guard : public ClockWindowTest {};
+class Guard : public ClockWindowTest {
+protected:
+    // The clock started with the real guard, in the fixture's home, shown and then hidden.
+    Clock StartHiddenWithTheRealGuard() const
+    {
+        platform::seams::SetPrevInstance(std::nullopt);
+        auto form = Start();
+        form->Show();
+        form->ToggleVisibility();
+        return form;
+    }
+};
 
 TEST_F(Guard, ASecondStartShowsTheWarningAndEndsWithoutTouchingTheFile)
 {
@@ -103,10 +114,7 @@ TEST_F(Guard, OnlyTheSameUsersRequestBringsAHiddenClockBack)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can start a process of another user";
-    platform::seams::SetPrevInstance(std::nullopt);  // the real guard, in the fixture's home
-    auto form = Start();
-    form->Show();
-    form->ToggleVisibility();
+    auto form = StartHiddenWithTheRealGuard();
     ASSERT_FALSE(form->Visible());
     const fs::path socketPath = RequestSocket(home);
     ASSERT_FALSE(socketPath.empty());
@@ -174,10 +182,7 @@ private:
 // Only the whole message, nothing more and nothing less, is the request to come back.
 TEST_F(Guard, ADatagramThatIsNotExactlyTheRequestIsIgnored)
 {
-    platform::seams::SetPrevInstance(std::nullopt);  // the real guard, in the fixture's home
-    auto form = Start();
-    form->Show();
-    form->ToggleVisibility();
+    auto form = StartHiddenWithTheRealGuard();
     ASSERT_FALSE(form->Visible());
     const fs::path socketPath = RequestSocket(home);
     ASSERT_FALSE(socketPath.empty());
