@@ -218,9 +218,16 @@ class GnomeDesktop(harness.Desktop):
                 pass
         return found
 
+    def ended_unasked(self):
+        lost = super().ended_unasked()
+        if lost or self.closing or self.shell is None or self.shell.poll() is None:
+            return lost
+        return "gnome-shell ended with status %s; it said: %s" % (self.shell.returncode, self.shell_log()[-2000:])
+
     def close(self):
         # The programs first, then the shell (which would start its helpers again), the
         # buses, what they started, and last the server.
+        self.closing = True
         for program in getattr(self, "programs", []):
             program.stop()
         for process in reversed(getattr(self, "started", [])):

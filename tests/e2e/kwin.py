@@ -61,8 +61,9 @@ class KWinDesktop(harness.Desktop):
         self.log_path = os.path.join(self.tmp, "kwin_x11.log")
         with open(self.log_path, "wb") as log:
             # A session of its own, so that close() ends whatever it starts itself.
-            self.wm = subprocess.Popen(list(wm), env=dict(self.env, KWIN_COMPOSE="N"), stdout=log, stderr=log,
-                                       start_new_session=True)
+            self.wm = harness.Process(list(wm), env=dict(self.env, KWIN_COMPOSE="N"), stdout=log, stderr=log,
+                                      start_new_session=True)
+        self.watch_window_manager(self.wm, "kwin_x11", self.log_path)
 
         def up(check):
             for what, process in (("Xvfb", self.xvfb), ("kwin_x11", self.wm)):
@@ -93,6 +94,7 @@ class KWinDesktop(harness.Desktop):
         harness.wait_until(lambda: self.manages_a_window(5), 10, "kwin_x11 done with the switch", interval=0)
 
     def close(self):
+        self.closing = True
         for p in self.programs:
             p.stop()
         if self.wm is not None and self.wm.poll() is None:
