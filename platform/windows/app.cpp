@@ -173,6 +173,11 @@ bool IsStartWindow(const Window* window)
     return window && window == g_startWindow;
 }
 
+bool StartIsOver()
+{
+    return g_running;
+}
+
 int Run(int argc, char** argv, const ProgramIdentity& identity, const std::function<void()>& start)
 {
     g_identity = identity;
@@ -214,6 +219,9 @@ void End()
         seams::detail::CountEnd();
         throw seams::EndCalled{};
     }
+    // The running copy brings its windows forward with the focus once the window manager
+    // has taken this copy's box away: the box's unmapping is handled before the request goes.
+    x11::Sync();
     AskRunningCopyToComeBack();
     EndNow();
 }
