@@ -394,10 +394,15 @@ class Desktop:
         out = self.run_tool("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
         return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
 
+    def screen_env(self):
+        """The environment of the tools that read what the screen shows: the programs' X
+        display, or the one a nested Wayland compositor draws its screen into."""
+        return self.env
+
     def capture(self, window=None, rows=None):
         """The screen (or a window) as an Image; only its rows in range(*rows) when given."""
         args = ["xwd", "-silent"] + (["-id", str(window)] if window else ["-root"])
-        data = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, check=True, timeout=30).stdout
+        data = subprocess.run(args, env=self.screen_env(), stdout=subprocess.PIPE, check=True, timeout=30).stdout
         return parse_xwd(data, rows)
 
     def screenshot(self, name, x, y, w, h, scale=1):
@@ -456,42 +461,47 @@ class Desktop:
     def xdotool(self, *args):
         return self.run_tool("xdotool", *[str(a) for a in args])
 
+    def person(self, *args):
+        """xdotool acting as the person at the screen: the pointer and the keys. On a desktop
+        whose screen is drawn elsewhere (a nested Wayland compositor's) they go there."""
+        return self.xdotool(*args)
+
     def mouse_location(self):
-        out = self.run_tool("xdotool", "getmouselocation")
+        out = self.person("getmouselocation")
         return int(re.search(r"x:(-?\d+)", out).group(1)), int(re.search(r"y:(-?\d+)", out).group(1))
 
     def move_mouse(self, x, y):
         # xdotool's own --sync waits for a motion event, which never comes when the
         # pointer already stands there; wait for the pointer's place instead.
-        self.xdotool("mousemove", x, y)
+        self.person("mousemove", x, y)
         wait_until(lambda: self.mouse_location() == (x, y), 5, "the pointer at %d,%d" % (x, y))
 
     def click(self, x, y, button=1, repeat=1):
         self.move_mouse(x, y)
         args = ["click"] + (["--repeat", repeat, "--delay", 80] if repeat > 1 else []) + [button]
-        self.xdotool(*args)
+        self.person(*args)
 
     def double_click(self, x, y, button=1):
         self.click(x, y, button, repeat=2)
 
     def press(self, x, y, button=1):
         self.move_mouse(x, y)
-        self.xdotool("mousedown", button)
+        self.person("mousedown", button)
 
     def release(self, button=1):
-        self.xdotool("mouseup", button)
+        self.person("mouseup", button)
 
     def drag(self, x0, y0, x1, y1, steps=10):
         """Presses at (x0, y0), moves in steps to (x1, y1) and releases there."""
         self.press(x0, y0)
         for i in range(1, steps + 1):
-            self.xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            self.person("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
         self.move_mouse(x1, y1)
         self.release()
 
     def key(self, *names):
         for name in names:
-            self.xdotool("key", name)
+            self.person("key", name)
 
     # ---- the end ----------------------------------------------------------
     def close(self):

@@ -46,6 +46,20 @@ def group_alive(pgid):
     return False
 
 
+def end_bus(pid):
+    """Ends a session bus that dbus-launch started, and the services it started."""
+    try:
+        if os.getpgid(pid) == pid:
+            os.killpg(pid, signal.SIGTERM)
+        else:
+            os.kill(pid, signal.SIGTERM)
+        harness.wait_until(lambda: not group_alive(pid), 10, "the session bus and its services")
+    except ProcessLookupError:
+        pass
+    except AssertionError:
+        os.killpg(pid, signal.SIGKILL)
+
+
 class KWinDesktop(harness.Desktop):
     """Xvfb with kwin_x11 and a session bus of its own; close() ends all three."""
 
@@ -107,15 +121,6 @@ class KWinDesktop(harness.Desktop):
                 os.killpg(self.wm.pid, signal.SIGKILL)
                 self.wm.wait(5)
         if self.bus_pid is not None:
-            try:
-                if os.getpgid(self.bus_pid) == self.bus_pid:
-                    os.killpg(self.bus_pid, signal.SIGTERM)
-                else:
-                    os.kill(self.bus_pid, signal.SIGTERM)
-                harness.wait_until(lambda: not group_alive(self.bus_pid), 10, "the session bus and its services")
-            except ProcessLookupError:
-                pass
-            except AssertionError:
-                os.killpg(self.bus_pid, signal.SIGKILL)
+            end_bus(self.bus_pid)
             self.bus_pid = None
         super().close()
