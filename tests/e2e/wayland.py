@@ -12,7 +12,6 @@ pointer and keys go there, so that the compositor handles them as a screen's.
 import os
 import re
 import shutil
-import signal
 import subprocess
 
 import gnome
@@ -113,21 +112,7 @@ class KWinWaylandDesktop(NestedWayland, harness.Desktop):
                            interval=0)
 
     def close(self):
-        self.closing = True
-        for p in self.programs:
-            p.stop()
-        if self.wm is not None and self.wm.poll() is None:
-            try:
-                os.killpg(self.wm.pid, signal.SIGTERM)
-                self.wm.wait(10)
-            except ProcessLookupError:
-                pass
-            except subprocess.TimeoutExpired:
-                os.killpg(self.wm.pid, signal.SIGKILL)
-                self.wm.wait(5)
-        if self.bus_pid is not None:
-            kwin.end_bus(self.bus_pid)
-            self.bus_pid = None
+        kwin.end_kwin(self)
         super().close()
 
 
