@@ -54,6 +54,8 @@ struct TimeTexts {
     std::string program, toolkit;
 };
 TimeTexts FormatTimeBothWays(const std::string& format, const std::string& locale, int hour, int minute, int second);
+// The format in which the time text of a time of day is made in the locale.
+std::string TimeTextFormatIn(const std::string& locale);
 
 // Text drawn by the toolkit's painter, instead of the glyphs a surface keeps ready, for a
 // test that compares the two.
