@@ -22,6 +22,8 @@ namespace platform::seams {
 
 // Starts the toolkit without running a program (tests choose Qt's offscreen platform).
 void StartToolkit(int& argc, char** argv);
+// The desktop palette's button face, as a colour scheme gives it; none: the toolkit's own.
+void SetDesktopButtonFace(std::optional<Colour> colour);
 
 // The clock, the tick count and the random numbers. SetNow fixes the local reading;
 // SetInstant fixes the moment (milliseconds since the epoch), which each zone reads as its own.

@@ -23,6 +23,7 @@
 #include "platform/windows/added_room.h"
 #include "platform/windows/app_impl.h"
 #include "platform/windows/client_area.h"
+#include "platform/windows/colours.h"
 #include "platform/windows/device_pixels.h"
 #include "platform/windows/tool_frame.h"
 #include "platform/windows/window_impl.h"
@@ -43,13 +44,6 @@ void TakeDesktopPlacement(std::uint32_t xWindow, int x, int y)
     for (Window* window : Registry())
         if (window && window->impl().top->internalWinId() == WId(xWindow))
             window->impl().TakePosition(device::ToLogical(QPoint(x, y)), true);
-}
-
-// The desktop palette's button face, the back colour of every window.
-Colour ButtonFace()
-{
-    const QColor c = QApplication::palette().color(QPalette::Active, QPalette::Button);
-    return RGB(c.red(), c.green(), c.blue());
 }
 
 // The fixed dialog frame, three rings of the desktop palette's 3D colours. Each side of a
@@ -105,7 +99,7 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
 {
     x11::WatchWindows(TakeDesktopPlacement);
     const int cw = Px(d.clientWidth), ch = Px(d.clientHeight);
-    surface = std::make_unique<Surface>(cw, ch, ButtonFace());
+    surface = std::make_unique<Surface>(cw, ch, FaceColour(QApplication::palette()));
     if (d.titleBar) {
         auto tool = std::make_unique<ToolFrame>(*this, QSize(cw, ch));
         client = NewClientArea(tool.get(), *this);
