@@ -132,6 +132,12 @@ void Form1::OnMouseDown(int button, int, float x, float y)
         BeginDrag(x, y);
 }
 
+// The keyboard's way to the menu that a right click on the face opens.
+void Form1::OnMenuKey()
+{
+    platform::PopupMenu(menuTray);
+}
+
 void Form1::OnMouseUp(int, int, float, float)
 {
     dragging = 0;

@@ -55,6 +55,16 @@ void Form2::Form_Load()
     Timer1.SetEnabled(true);
 }
 
+// The window manager's close (Alt+F4) closes the info window as its button on the clock
+// does: it hides, and 情報ｳｲﾝﾄﾞｳ loses its tick.
+void Form2::OnCloseRequested()
+{
+    if (m_clock.menuMemory.Checked())
+        m_clock.menuMemory_Click();
+    else
+        Hide();
+}
+
 void Form2::HScroll1_Change()
 {
     ShowPage();

@@ -75,6 +75,12 @@ public:
     virtual void OnMovedByDesktop();
     // The desktop or a signal asks the program to end.
     virtual void OnEndRequested();
+    // The window manager asks to close the window (its close box, Alt+F4); unless the
+    // window answers it otherwise, that asks the program to end.
+    virtual void OnCloseRequested();
+    // The keyboard asks for the window's menu (the Menu key, Shift+F10). A menu popped up
+    // meanwhile opens at the window's client area, not at the pointer.
+    virtual void OnMenuKey();
 
     struct Impl;
     Impl& impl() { return *m_impl; }

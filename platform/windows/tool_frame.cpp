@@ -219,7 +219,7 @@ void ToolFrame::mouseReleaseEvent(QMouseEvent* e)
     m_closePressed = m_closeSunken = false;
     update(m_layout.closeBox);
     if (m_layout.closeBox.contains(e->position().toPoint()))
-        m_window.owner.OnEndRequested();
+        m_window.owner.OnCloseRequested();
 }
 
 void ToolFrame::moveEvent(QMoveEvent* e)
@@ -241,7 +241,7 @@ void ToolFrame::closeEvent(QCloseEvent* e)
 {
     // The window stays; whether the program ends is the program's to say.
     e->ignore();
-    m_window.owner.OnEndRequested();
+    m_window.owner.OnCloseRequested();
 }
 
 }  // namespace platform

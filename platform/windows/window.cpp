@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "platform/windows/client_area.h"
 #include "platform/windows/colours.h"
 #include "platform/windows/device_pixels.h"
+#include "platform/windows/menu_impl.h"
 #include "platform/windows/tool_frame.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
@@ -44,6 +46,14 @@ void TakeDesktopPlacement(std::uint32_t xWindow, int x, int y)
     for (Window* window : Registry())
         if (window && window->impl().top->internalWinId() == WId(xWindow))
             window->impl().TakePosition(device::ToLogical(QPoint(x, y)), true);
+}
+
+// The keys that ask for a window's menu, as they do in every toolkit of the desktop.
+bool AsksForMenu(const QKeyEvent& e)
+{
+    const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+    return (e.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (e.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
 }
 
 // The fixed dialog frame, three rings of the desktop palette's 3D colours. Each side of a
@@ -82,9 +92,17 @@ protected:
     }
     void closeEvent(QCloseEvent* e) override
     {
-        // The window stays; whether the program ends is the program's to say.
+        // The window stays; whether it goes, or the program ends, is the program's to say.
         e->ignore();
-        m_window.owner.OnEndRequested();
+        m_window.owner.OnCloseRequested();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!AsksForMenu(*e))
+            return QWidget::keyPressEvent(e);
+        // At the top-left corner of the client area, in the screen's device pixels.
+        const PopupPlace atTheWindow(device::ToDevice(m_window.client->mapToGlobal(QPointF(0, 0))));
+        m_window.owner.OnMenuKey();
     }
 
 private:
@@ -354,6 +372,8 @@ void Window::OnEndRequested()
     if (IsStartWindow(this))
         End();
 }
+void Window::OnCloseRequested() { OnEndRequested(); }
+void Window::OnMenuKey() {}
 
 Window* WindowFromHandle(std::uint32_t hWnd)
 {
