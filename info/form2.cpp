@@ -15,6 +15,7 @@ platform::WindowDesign InfoDesign()
 {
     platform::WindowDesign d;
     d.name = "Form2";
+    d.accessibleName = "情報ｳｲﾝﾄﾞｳ";  // as the menu item that shows it
     d.clientWidth = 1770;  // the clock window's client width
     d.clientHeight = 1365;
     d.left = 45;  // until the window is placed by the clock window

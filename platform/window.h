@@ -24,6 +24,8 @@ struct WindowDesign {
     // The design's name of the window (Form1, Form2): the role by which a window manager's
     // rules tell the windows of one program apart (sway's for_window, for one).
     std::string name;
+    // What a screen reader calls the window; none: its caption.
+    std::string accessibleName;
 };
 
 class Window {

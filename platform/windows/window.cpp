@@ -21,6 +21,7 @@
 #include "platform/draw/units_impl.h"
 #include "platform/picture.h"
 #include "platform/system/tick_source.h"
+#include "platform/windows/accessible.h"
 #include "platform/windows/added_room.h"
 #include "platform/windows/app_impl.h"
 #include "platform/windows/client_area.h"
@@ -141,6 +142,7 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
     }
     stands = QPoint(Px(left), Px(top_));
     top->move(stands);
+    accessible::DescribeWindow(*this);
 }
 
 bool Window::Impl::MovesAnswered() const
