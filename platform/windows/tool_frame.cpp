@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <optional>
+
 #include "platform/draw/fonts.h"
 #include "platform/seams/seams.h"
 #include "platform/types.h"
@@ -173,16 +175,22 @@ void ToolFrame::mousePressEvent(QMouseEvent* e)
     m_movePending = true;
     m_pressAt = e->globalPosition();
     m_dragOffset = at;
+    // The window manager keeps the pixel it is told of under the pointer: on a scaled
+    // desktop the toolkit's rounded place of the press may be a device pixel beside the
+    // one grabbed, and the window would jump by that pixel as the move starts. The
+    // server's own word of the press, where there is one, names the very pixel.
+    m_pressRoot = device::ToDevice(m_pressAt);
+    if (const std::optional<x11::Press> press = x11::LastPress(); press && press->time == e->timestamp())
+        m_pressRoot = QPoint(press->rootX, press->rootY);
 }
 
 void ToolFrame::BeginMove()
 {
     m_movePending = false;
-    const QPoint root = device::ToDevice(m_pressAt);  // the window manager's pixels
     if (seams::detail::DesktopMovesRecorded()) {
         seams::DesktopMoves().push_back({m_window.handle, m_pressAt.toPoint().x(), m_pressAt.toPoint().y()});
         m_desktopMoving = true;
-    } else if (x11::BeginMove(std::uint32_t(winId()), root.x(), root.y(), 1)) {
+    } else if (x11::BeginMove(std::uint32_t(winId()), m_pressRoot.x(), m_pressRoot.y(), 1)) {
         m_desktopMoving = true;
     } else {
         // Without a window manager that moves windows for us, the window follows the pointer.
