@@ -83,9 +83,11 @@ class AccessibilityTest(unittest.TestCase):
 
     def test_the_faces_changes_reach_the_screen_reader_as_they_come(self):
         self.app()
-        told = self.desktop.read(self.python, "changes", "tokibako", "2.5")
+        # Each change is told as a deletion and an insertion, twice a second with the time's
+        # and the uptime's second: ten notices span two changes of the time line at least.
+        told = self.desktop.read(self.python, "changes", "tokibako", "10", "30")
+        self.assertEqual(len(told), 10, told)
         faces = [t for t in told if any(re.match(READOUTS[0], line) for line in t["text"].split("\n"))]
-        # The time line changes every second: two changes at least in two and a half.
         times = {re.search(READOUTS[0], t["text"]).group(0) for t in faces}
         self.assertGreaterEqual(len(times), 2, told)
         for t in faces:

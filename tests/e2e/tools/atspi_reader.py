@@ -4,8 +4,8 @@ and the display of the desktop under test. Prints JSON.
 
   atspi_reader.py tree APP...           the accessible tree of each named application
   atspi_reader.py press APP NAME        presses the push button of that name
-  atspi_reader.py changes APP SECONDS   the changes of text and names the application tells
-                                        in that time
+  atspi_reader.py changes APP N SECONDS the first N changes of text the application tells,
+                                        or those it tells within the seconds
   atspi_reader.py count SECONDS         how many of those every application tells in that
                                         time, heard without asking anything back
 """
@@ -60,18 +60,17 @@ def press(app_name, name):
     return False
 
 
-def changes(app_name, seconds):
+def changes(app_name, wanted, seconds):
     told = []
 
     def heard(event):
         source = event.source
-        if source.getApplication().name != app_name:
+        if not event.type.startswith("object:text-changed") or source.getApplication().name != app_name:
             return
-        try:
-            text = source.queryText().getText(0, -1)
-        except NotImplementedError:
-            text = ""
-        told.append({"event": event.type, "role": source.getRoleName(), "what": str(event.any_data), "text": text})
+        told.append({"event": event.type, "role": source.getRoleName(), "what": str(event.any_data),
+                     "text": source.queryText().getText(0, -1)})
+        if len(told) == wanted:
+            pyatspi.Registry.stop()
 
     listen(heard, seconds)
     return told
@@ -97,7 +96,7 @@ def main():
     elif command == "press":
         result = bool(press(args[0], args[1]))
     elif command == "changes":
-        result = changes(args[0], float(args[1]))
+        result = changes(args[0], int(args[1]), float(args[2]))
     else:
         result = count(float(args[0]))
     json.dump(result, sys.stdout, ensure_ascii=False)
