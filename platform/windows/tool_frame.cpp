@@ -4,14 +4,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "platform/draw/fonts.h"
 #include "platform/seams/seams.h"
 #include "platform/types.h"
 #include "platform/windows/added_room.h"
+#include "platform/windows/colours.h"
 #include "platform/windows/device_pixels.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
@@ -37,23 +36,6 @@ void Ring(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bott
     p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
 }
 
-// How bright a colour looks, from 0 for black to 1 for white (the sRGB relative luminance).
-double Luminance(const QColor& c)
-{
-    auto linear = [](int channel) {
-        const double v = channel / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
-}
-
-// The contrast ratio of two colours, from 1 (the same) to 21 (black and white).
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 }  // namespace
 
 // The palette has no caption roles: the selection's pair stands for the active caption,
@@ -65,7 +47,6 @@ CaptionColours CaptionColoursOf(const QPalette& palette, bool active)
 {
     if (active)
         return {palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)};
-    constexpr double kReadable = 4.5;
     const QColor back = palette.color(QPalette::Dark);
     QColor best;
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Light, QPalette::WindowText, QPalette::ButtonText}) {
@@ -246,7 +227,7 @@ void ToolFrame::mouseReleaseEvent(QMouseEvent* e)
     m_closePressed = m_closeSunken = false;
     update(m_layout.closeBox);
     if (m_layout.closeBox.contains(e->position().toPoint()))
-        m_window.owner.OnEndRequested();
+        m_window.owner.OnCloseRequested();
 }
 
 void ToolFrame::moveEvent(QMoveEvent* e)
@@ -268,7 +249,7 @@ void ToolFrame::closeEvent(QCloseEvent* e)
 {
     // The window stays; whether the program ends is the program's to say.
     e->ignore();
-    m_window.owner.OnEndRequested();
+    m_window.owner.OnCloseRequested();
 }
 
 }  // namespace platform
