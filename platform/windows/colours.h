@@ -13,6 +13,9 @@ namespace platform {
 double Contrast(const QColor& a, const QColor& b);
 // The contrast that text needs to read (WCAG's AA for ordinary text).
 constexpr double kReadable = 4.5;
+// The contrast that a caption's text needs to stand out from its bar (WCAG's AA for large
+// text and for the parts of a window).
+constexpr double kStandsOut = 3.0;
 
 // The back colour of the windows' surfaces in a desktop palette.
 Colour FaceColour(const QPalette& palette);

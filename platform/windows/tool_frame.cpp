@@ -43,10 +43,19 @@ void Ring(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bott
 // light text of a classic inactive caption, is too faint on that shadow in most palettes
 // (2.3:1 in the default one): the inactive text is the first of the palette's light and
 // dark text colours that reads on the shadow at 4.5:1, or else the one that reads best.
+// The active caption keeps the selection's pair where its text stands out at 3:1, as the
+// toolkit's own light palette does (3.69:1), the look @kei was drawn with; a dark
+// scheme's light selection under its white text (Breeze Dark's, 2.43:1) takes black or
+// white text instead, whichever reads better.
 CaptionColours CaptionColoursOf(const QPalette& palette, bool active)
 {
-    if (active)
-        return {palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)};
+    if (active) {
+        const QColor back = palette.color(QPalette::Highlight), text = palette.color(QPalette::HighlightedText);
+        if (Contrast(text, back) >= kStandsOut)
+            return {back, text};
+        const QColor black(Qt::black), white(Qt::white);
+        return {back, Contrast(black, back) >= Contrast(white, back) ? black : white};
+    }
     const QColor back = palette.color(QPalette::Dark);
     QColor best;
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Light, QPalette::WindowText, QPalette::ButtonText}) {

@@ -24,8 +24,12 @@ READABLE = 4.5
 FACE_TEXT = (0, 8, 108, 66)
 PAGE_TEXT = {0: (0, 8, 118, 16), 1: (22, 4, 78, 13), 2: (0, 0, 118, 79), 3: (0, 38, 118, 41)}
 COUNTER = (101, 80, 17, 11)
-# @kei's 56 x 9 client area under its 2-pixel border and 15-pixel caption bar.
+# @kei's 56 x 9 client area under its 2-pixel border and 15-pixel caption bar, and the
+# caption's text, left of its close box. The caption shows the Internet time: its text
+# stands out from its bar at 3:1, the contrast of the toolkit's own light palette there.
 KEI_TEXT = (2 - FRAME, 17 - FRAME, 56, 9)
+KEI_CAPTION = (4 - FRAME, 2 - FRAME, 38, 15)
+CAPTION_STANDS_OUT = 3.0
 LEAST_INK = 8  # pixels of text that any of these shows
 
 
@@ -45,13 +49,13 @@ class ThemesTest(unittest.TestCase):
         x, y, w, h = rect
         return text_and_face(self.desktop.capture(), wx + FRAME + x, wy + FRAME + y, w, h)
 
-    def check(self, scheme, window, rect, what):
+    def check(self, scheme, window, rect, what, least=READABLE):
         name = scheme or "the default palette"
         with self.subTest(scheme=name, text=what):
             text, face = harness.wait_until(lambda: (lambda m: m if m[0] else None)(self.measure(window, rect)), 10,
                                             "%s to show on %s" % (what, name))
             ratio = themes.contrast(text, face)
-            self.assertGreaterEqual(ratio, READABLE, "%s: %s on %s, %.2f:1" % (what, text, face, ratio))
+            self.assertGreaterEqual(ratio, least, "%s: %s on %s, %.2f:1" % (what, text, face, ratio))
 
     def test_text_reads_at_least_4_5_to_1_on_light_dark_and_high_contrast_schemes(self):
         for scheme in (None, "Breeze Dark", "high contrast"):
@@ -73,6 +77,7 @@ class ThemesTest(unittest.TestCase):
             kei = self.desktop.start("@kei", extra_env=env)
             window = kei.wait_window(*KEI_SIZE)
             self.check(scheme, window, KEI_TEXT, "@kei's time of day")
+            self.check(scheme, window, KEI_CAPTION, "@kei's caption", CAPTION_STANDS_OUT)
             self.desktop.close()
 
 
