@@ -46,8 +46,16 @@ def group_alive(pgid):
     return False
 
 
-def end_bus(pid):
-    """Ends a session bus that dbus-launch started, and the services it started."""
+def start_session_bus(desktop):
+    """A session bus of the desktop's own (dbus-launch), in its environment; its pid."""
+    out = subprocess.run(["dbus-launch", "--sh-syntax"], env=desktop.env, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, check=True, timeout=30).stdout.decode()
+    desktop.env["DBUS_SESSION_BUS_ADDRESS"] = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']*)'", out).group(1)
+    return int(re.search(r"DBUS_SESSION_BUS_PID=(\d+)", out).group(1))
+
+
+def end_session_bus(pid):
+    """Ends the bus daemon and the services it started, which share its process group."""
     try:
         if os.getpgid(pid) == pid:
             os.killpg(pid, signal.SIGTERM)
@@ -77,7 +85,7 @@ def end_kwin(desktop):
             os.killpg(wm.pid, signal.SIGKILL)
             wm.wait(5)
     if desktop.bus_pid is not None:
-        end_bus(desktop.bus_pid)
+        end_session_bus(desktop.bus_pid)
         desktop.bus_pid = None
 
 
@@ -89,10 +97,7 @@ class KWinDesktop(harness.Desktop):
         super().__init__(width, height, wm=("kwin_x11", "--replace"))
 
     def start_window_manager(self, wm):
-        out = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, check=True, timeout=30).stdout.decode()
-        self.bus_pid = int(re.search(r"DBUS_SESSION_BUS_PID=(\d+)", out).group(1))
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']*)'", out).group(1)
+        self.bus_pid = start_session_bus(self)
         self.log_path = os.path.join(self.tmp, "kwin_x11.log")
         with open(self.log_path, "wb") as log:
             # A session of its own, so that close() ends whatever it starts itself.

@@ -92,10 +92,7 @@ class KWinWaylandDesktop(NestedWayland, harness.Desktop):
             raise
 
     def start_kwin(self):
-        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, check=True, timeout=30).stdout.decode()
-        self.bus_pid = int(re.search(r"DBUS_SESSION_BUS_PID=(\d+)", bus).group(1))
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']*)'", bus).group(1)
+        self.bus_pid = kwin.start_session_bus(self)
         binary = os.path.join(self.tmp, "kwin_wayland")
         shutil.copyfile(shutil.which("kwin_wayland"), binary)  # the contents alone, no capability
         os.chmod(binary, 0o755)
