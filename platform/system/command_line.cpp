@@ -287,7 +287,8 @@ std::optional<std::string> NamedPlatform(const ProgramIdentity& identity, const 
 int AnswerDisplay(const ProgramIdentity& identity, const std::string& display)
 {
     if (display.empty()) {
-        std::fprintf(stderr, "%s: no display: run it on an X11 desktop, or give one with DISPLAY or -display\n",
+        std::fprintf(stderr,
+                     "%s: no display: run it on an X11 desktop or with XWayland, or give one with DISPLAY or -display\n",
                      identity.name.c_str());
         return 1;
     }
@@ -314,23 +315,20 @@ int AnswerCommandLine(int argc, char** argv, const ProgramIdentity& identity)
         std::printf("%s\n", VersionText(identity).c_str());
         return 0;
     }
-    // When no platform is named, the program takes X11's, unless a desktop without an
-    // X11 display (a Wayland one) leaves the choice to the toolkit.
+    // When no platform is named, the program takes X11's, on a Wayland desktop too.
     const std::string requested = options.platform ? *options.platform : Env("QT_QPA_PLATFORM");
     const std::string display = options.display ? *options.display : Env("DISPLAY");
-    std::string platform;
+    std::string platform = "xcb";
     if (!requested.empty()) {
         const std::optional<std::string> named = NamedPlatform(identity, requested, options.pluginFolder);
         if (!named)
             return 1;
         platform = *named;
-    } else if (!display.empty() || Env("WAYLAND_DISPLAY").empty()) {
-        platform = "xcb";
     }
     const bool onX11 = QString::fromStdString(platform).compare(QLatin1String("xcb"), Qt::CaseInsensitive) == 0;
     if (options.forX11 && !onX11)
         return Refuse(identity, "unknown option '" + Printable(options.forX11) + "'");
-    // Another platform (offscreen, Wayland) opens what it needs itself.
+    // Another platform (offscreen, for one) opens what it needs itself.
     return onX11 ? AnswerDisplay(identity, display) : -1;
 }
 

@@ -103,6 +103,8 @@ public slots:
             return 0;
         }
         layout = ToWire(*node);
+        if (recursionDepth > 0)
+            OfferSubmenus(*node);
         return revision;
     }
 
@@ -288,6 +290,25 @@ private:
         }
     }
 
+    // A host that reads the menu a level at a time (Plasma's) opens a submenu that it has
+    // not read yet empty, places it for that, and fills it only then: 表示 ran off the right
+    // edge of the screen. Each submenu that a reading left unread is announced as a layout
+    // of its own, after the answer, so that the host reads it before it opens it; once a
+    // revision, so that a host that reads the menu again for every announcement cannot be
+    // kept reading.
+    void OfferSubmenus(const MenuExport::Node& node)
+    {
+        for (const MenuExport::Node& child : node.children) {
+            if (!child.children.empty()) {
+                OfferSubmenus(child);
+            } else if (!m_items.at(child.id)->Items().empty() && m_offered[child.id] != m_revision) {
+                m_offered[child.id] = m_revision;
+                QMetaObject::invokeMethod(
+                    this, [this, id = child.id] { emit LayoutUpdated(m_revision, id); }, Qt::QueuedConnection);
+            }
+        }
+    }
+
     void Announce()
     {
         m_announcePosted = false;
@@ -312,6 +333,7 @@ private:
     std::map<int, QVariantMap> m_shown;  // what the host has been told of each item
     std::map<int, QVariantMap> m_updated;
     std::map<int, std::set<QString>> m_removed;
+    std::map<int, unsigned> m_offered;  // the revision each unread submenu was announced at
     unsigned m_revision = 1;
     unsigned m_fetched = 0;    // the revision the host read last
     unsigned m_announced = 0;  // the revision announced last

@@ -177,6 +177,9 @@ void RunMessage(const Message& m)
             message = window->Visible() ? WM_LBUTTONUP : WM_LBUTTONDBLCLK;
         const PopupPlace place(m.at);
         window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
+        // The window brought back takes the keyboard too, wherever the focus was.
+        if (m.message == kBringBack)
+            window->SetFocus();
     }
     --g_messagesRunning;
     while (g_messagesRunning == 0 && !WaitingMessages().empty()) {

@@ -13,7 +13,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/windows/app_impl.h"
 #include "platform/system/command_line.h"
@@ -126,6 +128,39 @@ protected:
     }
 };
 
+// A platform list ("wayland;xcb", "wayland:option") with every Wayland entry made X11's.
+QByteArray X11ForWayland(const QByteArray& platforms)
+{
+    QList<QByteArray> entries = platforms.split(';');
+    for (QByteArray& entry : entries)
+        if (entry.toLower().startsWith("wayland"))
+            entry = "xcb";
+    return entries.join(';');
+}
+
+// The program needs what a window manager offers X11 clients alone: its own place on the
+// screen, the always-on-top layer, every workspace, no taskbar button, moves it asks for.
+// A Wayland desktop offers them through XWayland, so a Wayland platform, which the
+// session's environment or the command line may name, is taken as X11's; without an X
+// display the command line then says so.
+void PreferX11(int argc, char** argv)
+{
+    const QByteArray named = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", named.isEmpty() ? QByteArray("xcb") : X11ForWayland(named));
+    static std::vector<QByteArray> rewritten;  // what argv points at, for the program's life
+    rewritten.reserve(std::size_t(argc));
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") != 0 && std::strcmp(argv[i], "--platform") != 0)
+            continue;
+        const QByteArray value = X11ForWayland(argv[i + 1]);
+        if (value != argv[i + 1]) {
+            rewritten.push_back(value);
+            argv[i + 1] = rewritten.back().data();
+        }
+        ++i;
+    }
+}
+
 }  // namespace
 
 void WatchInput(QApplication& app)
@@ -138,15 +173,17 @@ bool IsStartWindow(const Window* window)
     return window && window == g_startWindow;
 }
 
+bool StartIsOver()
+{
+    return g_running;
+}
+
 int Run(int argc, char** argv, const ProgramIdentity& identity, const std::function<void()>& start)
 {
     g_identity = identity;
+    PreferX11(argc, argv);
     if (const int status = AnswerCommandLine(argc, argv, identity); status >= 0)
         return status;
-    // The program needs the window manager's always-on-top and iconify requests, which
-    // a Wayland desktop offers to X11 clients only.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
     // The plain Unix event loop wakes more cheaply than the GLib one ten times a second, and
     // it runs socket notifiers before the X events, so the end of the server is seen first.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
@@ -182,6 +219,9 @@ void End()
         seams::detail::CountEnd();
         throw seams::EndCalled{};
     }
+    // The running copy brings its windows forward with the focus once the window manager
+    // has taken this copy's box away: the box's unmapping is handled before the request goes.
+    x11::Sync();
     AskRunningCopyToComeBack();
     EndNow();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/seams/seams.h"
 #include "platform/window.h"
+#include "platform/windows/wayland_windows.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
 
@@ -16,7 +17,8 @@ namespace {
 constexpr std::uint8_t kKeyM = 0x4D;
 
 // What the desktop's shell does for left-Windows + M: every other top-level window is
-// minimised. Ours are left alone, as they have no minimise box.
+// minimised. Ours are left alone, as they have no minimise box. On a Wayland desktop the
+// X11 requests reach XWayland's windows alone; the compositor is asked for its own.
 void MinimizeAll()
 {
     if (seams::detail::MinimizeAllCaptured()) {
@@ -30,6 +32,7 @@ void MinimizeAll()
         if (const WId id = widget->internalWinId())
             ours.push_back(std::uint32_t(id));
     x11::IconifyAllExcept(ours);
+    wayland::MinimizeAll();
 }
 
 }  // namespace

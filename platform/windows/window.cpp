@@ -206,14 +206,15 @@ void Window::Impl::SetTopmost(bool on)
         ComeForward();
 }
 
-// Some window managers (metacity) keep a program from pushing itself in front of the
-// window that has the focus without a fresh click of the user's; they let a tray or a
-// pager do it for the user, with the time of the click that asked for it.
+// Some window managers keep a program from pushing itself in front of the window that
+// has the focus: metacity without a fresh click of the user's, KWin whatever the program
+// asks. They let a tray or a pager do it for the user. Nobody asks for it while the
+// program starts: the first placing of its windows brings nothing forward.
 void Window::Impl::ComeForward()
 {
     top->raise();
-    if (x11::Available() && x11::LastUserTime() != 0)
-        x11::ActivateForUser(std::uint32_t(top->winId()), x11::LastUserTime());
+    if (x11::Available() && StartIsOver())
+        x11::ActivateForUser(std::uint32_t(top->winId()));
 }
 
 void Window::Impl::BringToFront()
@@ -352,7 +353,12 @@ void Window::SetFocus()
 {
     if (!m_impl->top->isVisible())
         return;
-    m_impl->top->activateWindow();
+    // The focus goes where a person asked for it, as a pager asks: the toolkit's own
+    // request names the time of the last input the program saw, and a window manager
+    // that keeps programs from taking the focus refuses it when another window has had
+    // input since (the box of a second start, closed just now).
+    if (!x11::Available() || !x11::ActivateForUser(std::uint32_t(m_impl->top->winId())))
+        m_impl->top->activateWindow();
     m_impl->client->setFocus();
 }
 

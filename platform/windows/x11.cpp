@@ -373,6 +373,32 @@ std::uint32_t g_lastUserTime = 0;
 std::optional<Press> g_lastPress;
 std::optional<std::vector<Reserved>> g_reserved;  // the strips as last read
 
+// The windows to bring forward once the server has named the time of the request: the
+// change of a property of their own, which it stamps with the time it made it.
+constexpr char kTimeProperty[] = "_TOKIBAKO_REQUEST_TIME";
+std::vector<xcb_window_t> g_awaitingTime;
+xcb_atom_t g_timeAtom = XCB_ATOM_NONE;
+
+void SendActivation(xcb_connection_t* c, xcb_window_t window, std::uint32_t time)
+{
+    constexpr std::uint32_t kFromPager = 2;
+    constexpr std::uint32_t kNoActiveWindowOfOurs = 0;
+    SendToRoot(c, window, Atom(c, "_NET_ACTIVE_WINDOW"), kFromPager, time, kNoActiveWindowOfOurs, 0);
+    xcb_flush(c);
+}
+
+// The server's answer to a time asked for with ActivateForUser: the window it was asked
+// for comes forward, at that time.
+void TakeRequestTime(const xcb_property_notify_event_t& property)
+{
+    const auto it = std::find(g_awaitingTime.begin(), g_awaitingTime.end(), property.window);
+    if (property.atom != g_timeAtom || it == g_awaitingTime.end())
+        return;
+    g_awaitingTime.erase(it);
+    if (xcb_connection_t* c = g_serverLost ? nullptr : Connection())
+        SendActivation(c, property.window, property.time);
+}
+
 class WindowWatch : public QAbstractNativeEventFilter {
 public:
     WindowWatch(xcb_connection_t* c, void (*onPlaced)(std::uint32_t, int, int))
@@ -418,10 +444,13 @@ public:
             break;
         }
         case XCB_PROPERTY_NOTIFY: {
-            // A panel came or went, or the window manager has new work areas.
+            // A panel came or went, the window manager has new work areas, or the server
+            // named the time of a request to come forward.
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             if (property->window == m_root && (property->atom == m_clientList || property->atom == m_workArea))
                 g_reserved.reset();
+            else
+                TakeRequestTime(*property);
             break;
         }
         default:
@@ -469,11 +498,6 @@ void WatchWindows(void (*onPlaced)(std::uint32_t window, int x, int y))
     qGuiApp->installNativeEventFilter(watch);
 }
 
-std::uint32_t LastUserTime()
-{
-    return g_lastUserTime;
-}
-
 std::optional<Press> LastPress()
 {
     return g_lastPress;
@@ -495,17 +519,31 @@ std::optional<Area> Placement(std::uint32_t window)
     return Area{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }
 
-bool ActivateForUser(std::uint32_t window, std::uint32_t time)
+bool ActivateForUser(std::uint32_t window)
 {
     xcb_connection_t* c = g_serverLost ? nullptr : Connection();
-    const xcb_atom_t active = c ? Atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
-    if (!c || !Supported(c, active))
+    if (!c || !Supported(c, Atom(c, "_NET_ACTIVE_WINDOW")))
         return false;
-    constexpr std::uint32_t kFromPager = 2;
-    constexpr std::uint32_t kNoActiveWindowOfOurs = 0;
-    SendToRoot(c, window, active, kFromPager, time, kNoActiveWindowOfOurs, 0);
+    // A click that reached the program over the session bus (a panel's) carries no time,
+    // and the time of the last input the program saw may be long past. The request goes
+    // out once the server has named the time of now.
+    if (g_timeAtom == XCB_ATOM_NONE)
+        g_timeAtom = Atom(c, kTimeProperty);
+    constexpr std::size_t kMostAwaited = 16;  // a window gone meanwhile is never answered
+    if (g_awaitingTime.size() == kMostAwaited)
+        g_awaitingTime.erase(g_awaitingTime.begin());
+    g_awaitingTime.push_back(window);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, g_timeAtom, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(c);
     return true;
+}
+
+void Sync()
+{
+    xcb_connection_t* c = g_serverLost ? nullptr : Connection();
+    if (!c)
+        return;
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 namespace {

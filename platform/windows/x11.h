@@ -71,11 +71,9 @@ struct Area {
 // Starts watching the events of the program's windows, once: from then on the window
 // manager's word of where it has put a window of ours (the synthetic ConfigureNotify that
 // answers a move, or tells of a move of its own) reaches onPlaced on the window thread,
-// in root coordinates, and the time of the user's clicks and keys is kept.
+// in root coordinates, the last press of a mouse button is kept, and the requests to
+// come forward go out once their time is known.
 void WatchWindows(void (*onPlaced)(std::uint32_t window, int x, int y));
-// The server time of the last press or release of a mouse button or a key that reached
-// the program (its tray icon included); 0 before the first.
-std::uint32_t LastUserTime();
 // The last press of a mouse button that reached the program: its server time and where
 // the pointer stood, in root coordinates; nothing before the first. The toolkit gives a
 // press's place in its own logical pixels, rounded to whole ones, which on a scaled
@@ -89,10 +87,14 @@ std::optional<Press> LastPress();
 // it; nothing when the server cannot be asked.
 std::optional<Area> Placement(std::uint32_t window);
 // Asks the window manager to bring the window forward and activate it, as a pager or a
-// tray does for a click of the user's made at the time given (_NET_ACTIVE_WINDOW with
-// source indication 2). A window manager that refuses an application's own request to
-// come forward without a fresh user time grants this one. False when it offers none.
-bool ActivateForUser(std::uint32_t window, std::uint32_t time);
+// tray does for a click of the user's (_NET_ACTIVE_WINDOW with source indication 2), at
+// the server's time of now: a window manager that keeps an application from pushing
+// itself forward without a fresh user time (metacity, KWin) grants this one. The request
+// goes out once the server has named the time, on a later turn of the event loop. False
+// when the window manager offers none.
+bool ActivateForUser(std::uint32_t window);
+// Waits until the server has handled everything sent to it so far.
+void Sync();
 // The strips that docks and panels reserve along the edges of the root window
 // (_NET_WM_STRUT_PARTIAL, or _NET_WM_STRUT), for desktops whose window manager names no
 // work area of its own. Kept until the list of windows or the work area changes.

@@ -114,7 +114,7 @@ class GnomeDesktop(harness.Desktop):
         for schema, name, value in SETTINGS:
             self.run_tool("gsettings", "set", schema, name, value)
 
-        self.shell = self.spawn(["gnome-shell", "--x11", "--replace"], log="gnome-shell.log")
+        self.start_shell()
         self.wait_up(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run_tool(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False), "the shell managing the screen")
         self.wait_up(self.host_registered, "the extension's watcher with its host")
@@ -122,6 +122,10 @@ class GnomeDesktop(harness.Desktop):
         self.wait_up(lambda: "GNOME Shell started at" in self.shell_log(), "the shell's start to end")
         self.wait_up(self.leave_overview, "the bare desktop")
         self.move_mouse(self.width // 2, self.height // 2)
+
+    def start_shell(self):
+        """The shell, as the X11 screen's window manager."""
+        self.shell = self.spawn(["gnome-shell", "--x11", "--replace"], log="gnome-shell.log")
 
     def wait_up(self, check, what):
         def up():
@@ -218,9 +222,16 @@ class GnomeDesktop(harness.Desktop):
                 pass
         return found
 
+    def ended_unasked(self):
+        lost = super().ended_unasked()
+        if lost or self.closing or self.shell is None or self.shell.poll() is None:
+            return lost
+        return "gnome-shell ended with status %s; it said: %s" % (self.shell.returncode, self.shell_log()[-2000:])
+
     def close(self):
         # The programs first, then the shell (which would start its helpers again), the
         # buses, what they started, and last the server.
+        self.closing = True
         for program in getattr(self, "programs", []):
             program.stop()
         for process in reversed(getattr(self, "started", [])):

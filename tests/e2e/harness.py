@@ -31,11 +31,37 @@ SCREENSHOTS = os.environ.get("E2E_SCREENSHOTS", "")
 START_TIMEOUT = 120
 
 
+# The desktops open now, whose server and window manager every wait watches.
+_open_desktops = []
+
+
+class Process(subprocess.Popen):
+    """A process of a desktop's own (its server, its window manager) that knows whether it
+    was asked to end: one that ends unasked takes the desktop with it."""
+
+    asked_to_end = False
+
+    def send_signal(self, sig):
+        self.asked_to_end = True
+        super().send_signal(sig)
+
+
+def _desktop_lost(what):
+    """Fails at once when an open desktop lost its server or its window manager unasked:
+    nothing waited for would come then (a program's window is on the screen, unmanaged)."""
+    for desktop in list(_open_desktops):
+        lost = desktop.ended_unasked()
+        if lost:
+            raise AssertionError("%s while waiting for %s" % (lost, what))
+
+
 def wait_until(check, timeout=10.0, what="condition", interval=0.02):
-    """Polls check() until it returns something truthy; returns that value."""
+    """Polls check() until it returns something truthy; returns that value. Ends at once
+    when a desktop's window manager or server has ended unasked."""
     deadline = time.monotonic() + timeout
     last = None
     while True:
+        _desktop_lost(what)
         try:
             last = check()
         except (subprocess.CalledProcessError, ValueError, IndexError, KeyError):
@@ -167,6 +193,8 @@ class Desktop:
         os.mkdir(self.runtime, 0o700)
         self.programs = []
         self.xvfb = self.wm = None
+        self.watched_wm = self.watched_name = self.watched_log = None
+        self.closing = False
         try:
             self.start_server()
             if wm:
@@ -178,7 +206,7 @@ class Desktop:
 
     def start_server(self):
         read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
+        self.xvfb = Process(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (self.width, self.height),
              "-nolisten", "tcp", "-noreset"] + list(self.server_args),
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -194,6 +222,7 @@ class Desktop:
                 number += c
         if not number.strip():
             raise AssertionError("Xvfb ended with status %s before it took connections" % self.xvfb.wait(10))
+        _open_desktops.append(self)
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime,
                         LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ=os.environ.get("TZ", "Asia/Tokyo"))
@@ -220,7 +249,8 @@ class Desktop:
             # command runs once it is done, as the programs of a session's autostart do.
             wm = list(wm) + ["--startup", "touch " + shlex.quote(ready_mark)]
         with open(log_path, "wb") as log:
-            self.wm = subprocess.Popen(list(wm), env=self.env, stdout=log, stderr=log)
+            self.wm = Process(list(wm), env=self.env, stdout=log, stderr=log)
+        self.watch_window_manager(self.wm, name, log_path)
 
         def up(check):
             for what, process in (("Xvfb", self.xvfb), (name, self.wm)):
@@ -240,6 +270,37 @@ class Desktop:
             # tests find the programs' icons inside it.
             wait_until(lambda: up(lambda: "SystemTray" in self.run_tool("xwininfo", "-root", "-tree", check=False)),
                        START_TIMEOUT, "icewm's system tray")
+
+    def said(self, path):
+        """The end of what a process of the desktop wrote to its log."""
+        try:
+            with open(path, "rb") as f:
+                return f.read()[-2000:].decode("utf-8", "replace").strip() or "nothing"
+        except (OSError, TypeError):
+            return "nothing"
+
+    def watch_window_manager(self, process, name, log_path):
+        """Names the window manager's process and its log, for the message that every wait
+        gives when it ends unasked."""
+        self.watched_wm, self.watched_name, self.watched_log = process, name, log_path
+
+    def ended_unasked(self):
+        """What ended of the desktop without being asked to, as a sentence: its server, or
+        its window manager while the server runs; None while they run, and once the
+        desktop is closing or the test has ended the server itself."""
+        if self.closing or self.xvfb is None:
+            return None
+        if self.xvfb.poll() is not None:
+            if getattr(self.xvfb, "asked_to_end", False):
+                return None
+            return "Xvfb ended with status %s" % self.xvfb.returncode
+        wm = self.wm
+        if wm is not None and wm.poll() is not None and not getattr(wm, "asked_to_end", False):
+            known = wm is self.watched_wm
+            name = self.watched_name if known else os.path.basename(str(wm.args[0]))
+            return "the window manager %s ended with status %s; it said: %s" % (
+                name, wm.returncode, self.said(self.watched_log if known else None))
+        return None
 
     # ---- programs -------------------------------------------------------
     def program_folder(self, name="bin"):
@@ -333,10 +394,15 @@ class Desktop:
         out = self.run_tool("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
         return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
 
+    def screen_env(self):
+        """The environment of the tools that read what the screen shows: the programs' X
+        display, or the one a nested Wayland compositor draws its screen into."""
+        return self.env
+
     def capture(self, window=None, rows=None):
         """The screen (or a window) as an Image; only its rows in range(*rows) when given."""
         args = ["xwd", "-silent"] + (["-id", str(window)] if window else ["-root"])
-        data = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, check=True, timeout=30).stdout
+        data = subprocess.run(args, env=self.screen_env(), stdout=subprocess.PIPE, check=True, timeout=30).stdout
         return parse_xwd(data, rows)
 
     def screenshot(self, name, x, y, w, h, scale=1):
@@ -357,19 +423,36 @@ class Desktop:
 
     def manages_a_window(self, timeout=3):
         """Maps a probe window and tells whether the window manager takes it in within the
-        time; the probe is gone again before this returns, so that no test sees it."""
+        time. The probe goes again before this returns, so that no test sees it, but only
+        once the manager has settled with it: it is unmapped, and ends once the manager has
+        let it go (xfwm4 now and then ends with an X error when a window it has just taken
+        in is destroyed)."""
         probe = subprocess.Popen(["xlogo", "-geometry", "16x16+0+0", "-name", "tokibako-probe"], env=self.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def probes():
             return {int(w) for w in self.run_tool("xdotool", "search", "--classname", "tokibako-probe",
                                                   check=False).split()}
+
+        def taken_in(window):
+            state = self.run_tool("xprop", "-id", str(window), "WM_STATE", check=False)
+            return "Normal" in state or "Iconic" in state
+
+        def managed():
+            # Listed, and marked by the manager itself: a list not renewed yet may still
+            # name an earlier probe, whose window id the server has given out again.
+            return [w for w in probes() & set(self.client_list()) if taken_in(w)]
         try:
-            wait_until(lambda: probes() & set(self.client_list()), timeout, "the probe managed")
+            wait_until(managed, timeout, "the probe managed")
             return True
         except AssertionError:
+            if self.ended_unasked():
+                raise
             return False
         finally:
+            for w in probes():
+                self.run_tool("xdotool", "windowunmap", str(w), check=False)
+            wait_until(lambda: not managed(), 10, "the probe let go")
             probe.kill()
             probe.wait()
             wait_until(lambda: not probes(), 10, "the probe gone")
@@ -378,45 +461,53 @@ class Desktop:
     def xdotool(self, *args):
         return self.run_tool("xdotool", *[str(a) for a in args])
 
+    def person(self, *args):
+        """xdotool acting as the person at the screen: the pointer and the keys. On a desktop
+        whose screen is drawn elsewhere (a nested Wayland compositor's) they go there."""
+        return self.xdotool(*args)
+
     def mouse_location(self):
-        out = self.run_tool("xdotool", "getmouselocation")
+        out = self.person("getmouselocation")
         return int(re.search(r"x:(-?\d+)", out).group(1)), int(re.search(r"y:(-?\d+)", out).group(1))
 
     def move_mouse(self, x, y):
         # xdotool's own --sync waits for a motion event, which never comes when the
         # pointer already stands there; wait for the pointer's place instead.
-        self.xdotool("mousemove", x, y)
+        self.person("mousemove", x, y)
         wait_until(lambda: self.mouse_location() == (x, y), 5, "the pointer at %d,%d" % (x, y))
 
     def click(self, x, y, button=1, repeat=1):
         self.move_mouse(x, y)
         args = ["click"] + (["--repeat", repeat, "--delay", 80] if repeat > 1 else []) + [button]
-        self.xdotool(*args)
+        self.person(*args)
 
     def double_click(self, x, y, button=1):
         self.click(x, y, button, repeat=2)
 
     def press(self, x, y, button=1):
         self.move_mouse(x, y)
-        self.xdotool("mousedown", button)
+        self.person("mousedown", button)
 
     def release(self, button=1):
-        self.xdotool("mouseup", button)
+        self.person("mouseup", button)
 
     def drag(self, x0, y0, x1, y1, steps=10):
         """Presses at (x0, y0), moves in steps to (x1, y1) and releases there."""
         self.press(x0, y0)
         for i in range(1, steps + 1):
-            self.xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            self.person("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
         self.move_mouse(x1, y1)
         self.release()
 
     def key(self, *names):
         for name in names:
-            self.xdotool("key", name)
+            self.person("key", name)
 
     # ---- the end ----------------------------------------------------------
     def close(self):
+        self.closing = True
+        if self in _open_desktops:
+            _open_desktops.remove(self)
         for p in self.programs:
             p.stop()
         for proc in (self.wm, self.xvfb):

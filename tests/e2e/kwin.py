@@ -68,6 +68,27 @@ def end_session_bus(pid):
         os.killpg(pid, signal.SIGKILL)
 
 
+def end_kwin(desktop):
+    """Ends a KWin desktop's programs, KWin with whatever it started in its session (a
+    Wayland one's XWayland), and the session bus, before the server goes."""
+    desktop.closing = True
+    for p in desktop.programs:
+        p.stop()
+    wm = desktop.wm
+    if wm is not None and wm.poll() is None:
+        try:
+            os.killpg(wm.pid, signal.SIGTERM)
+            wm.wait(10)
+        except ProcessLookupError:
+            pass
+        except subprocess.TimeoutExpired:
+            os.killpg(wm.pid, signal.SIGKILL)
+            wm.wait(5)
+    if desktop.bus_pid is not None:
+        end_session_bus(desktop.bus_pid)
+        desktop.bus_pid = None
+
+
 class KWinDesktop(harness.Desktop):
     """Xvfb with kwin_x11 and a session bus of its own; close() ends all three."""
 
@@ -80,8 +101,9 @@ class KWinDesktop(harness.Desktop):
         self.log_path = os.path.join(self.tmp, "kwin_x11.log")
         with open(self.log_path, "wb") as log:
             # A session of its own, so that close() ends whatever it starts itself.
-            self.wm = subprocess.Popen(list(wm), env=dict(self.env, KWIN_COMPOSE="N"), stdout=log, stderr=log,
-                                       start_new_session=True)
+            self.wm = harness.Process(list(wm), env=dict(self.env, KWIN_COMPOSE="N"), stdout=log, stderr=log,
+                                      start_new_session=True)
+        self.watch_window_manager(self.wm, "kwin_x11", self.log_path)
 
         def up(check):
             for what, process in (("Xvfb", self.xvfb), ("kwin_x11", self.wm)):
@@ -112,18 +134,5 @@ class KWinDesktop(harness.Desktop):
         harness.wait_until(lambda: self.manages_a_window(5), 10, "kwin_x11 done with the switch", interval=0)
 
     def close(self):
-        for p in self.programs:
-            p.stop()
-        if self.wm is not None and self.wm.poll() is None:
-            try:
-                os.killpg(self.wm.pid, signal.SIGTERM)
-                self.wm.wait(10)
-            except ProcessLookupError:
-                pass
-            except subprocess.TimeoutExpired:
-                os.killpg(self.wm.pid, signal.SIGKILL)
-                self.wm.wait(5)
-        if self.bus_pid is not None:
-            end_session_bus(self.bus_pid)
-            self.bus_pid = None
+        end_kwin(self)
         super().close()

@@ -123,11 +123,21 @@ class CommandLineTest(unittest.TestCase):
             ("tokibako", ["--display", absent], {}, 'cannot open the display "%s"' % absent),
             ("@kei", [], {"DISPLAY": absent}, 'cannot open the display "%s"' % absent),
             ("tokibako", [], {"DISPLAY": "\x1b[31m:7\x1b[0m"}, 'cannot open the display "\\x1B[31m:7\\x1B[0m"'),
+            # Wayland's platform is taken as X11's, whether the toolkit has its plugin or not,
+            # and a Wayland desktop without XWayland is no display for the programs.
+            ("tokibako", [], {"QT_QPA_PLATFORM": "wayland"}, "no display"),
+            ("tokibako", ["-platform", "wayland"], {}, "no display"),
+            ("tokibako", ["--platform", "wayland-egl"], {"QT_QPA_PLATFORM": "offscreen"}, "no display"),
+            ("@kei", [], {"QT_QPA_PLATFORM": "wayland;nonesuch"}, "no display"),
+            ("tokibako", [], {"QT_QPA_PLATFORM": "wayland;xcb", "DISPLAY": absent},
+             'cannot open the display "%s"' % absent),
+            ("@kei", [], {"WAYLAND_DISPLAY": "wayland-0"}, "no display"),
+            ("tokibako", [], {"WAYLAND_DISPLAY": "wayland-0", "XDG_SESSION_TYPE": "wayland"}, "no display"),
             # A platform the toolkit has no plugin for.
-            ("tokibako", [], {"QT_QPA_PLATFORM": "wayland"}, 'the toolkit has no platform plugin "wayland" (it has: '),
-            ("tokibako", ["-platform", "wayland"], {}, 'the toolkit has no platform plugin "wayland" (it has: '),
-            ("@kei", [], {"QT_QPA_PLATFORM": "wayland;nonesuch"},
-             'the toolkit has no platform plugin "wayland", "nonesuch" (it has: '),
+            ("tokibako", [], {"QT_QPA_PLATFORM": "nonesuch"}, 'the toolkit has no platform plugin "nonesuch" (it has: '),
+            ("tokibako", ["-platform", "nonesuch"], {}, 'the toolkit has no platform plugin "nonesuch" (it has: '),
+            ("@kei", [], {"QT_QPA_PLATFORM": "nonesuch;other"},
+             'the toolkit has no platform plugin "nonesuch", "other" (it has: '),
         ]
         for exe, args, env, says in cases:
             with self.subTest(exe=exe, args=args, env=env):

@@ -7,6 +7,9 @@
 //   layout           the menu of the first item as it reads it whole, opening nothing:
 //                    one line per entry, "depth<TAB>id<TAB>label<TAB>toggle-type<TAB>
 //                    toggle-state<TAB>enabled<TAB>visible"
+//   level ID         the entries of entry ID's submenu as a host that reads the menu a
+//                    level at a time reads them (Plasma's: GetLayout to a depth of 1), one
+//                    a line, "id<TAB>label<TAB>1" for an entry with a submenu, 0 without
 //   open ID          tells the menu that the submenu of entry ID is about to open, as a
 //                    host does, and prints its answer: "true" when the layout changed
 //                    since it was read last
@@ -212,9 +215,9 @@ public slots:
     }
 };
 
-LayoutItem GetLayout(QDBusInterface& menu)
+LayoutItem GetLayout(QDBusInterface& menu, int parent = 0, int depth = -1)
 {
-    QDBusMessage reply = menu.call(QStringLiteral("GetLayout"), 0, -1, QStringList());
+    QDBusMessage reply = menu.call(QStringLiteral("GetLayout"), parent, depth, QStringList());
     LayoutItem root;
     if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2)
         reply.arguments().at(1).value<QDBusArgument>() >> root;
@@ -420,6 +423,12 @@ void Run(Watcher& watcher, Listener& listener, const QString& line)
         QDBusInterface menu(service, menuPath, QStringLiteral("com.canonical.dbusmenu"), QDBusConnection::sessionBus());
         if (words[0] == "layout") {
             Print(GetLayout(menu), 0);
+        } else if (words[0] == "level" && words.size() == 2) {
+            for (const LayoutItem& child : GetLayout(menu, words[1].toInt(), 1).children)
+                Say(QStringLiteral("%1\t%2\t%3")
+                        .arg(child.id)
+                        .arg(child.properties.value("label").toString())
+                        .arg(child.properties.value("children-display").toString() == "submenu" ? 1 : 0));
         } else if (words[0] == "open" && words.size() == 2) {
             const QDBusReply<bool> reply = menu.call(QStringLiteral("AboutToShow"), words[1].toInt());
             Say(reply.isValid() ? (reply.value() ? "true" : "false") : "error");
