@@ -184,26 +184,69 @@ private:
         QWidget* top = window();
         QBackingStore* store = top->backingStore();
         QWindow* handle = top->windowHandle();
-        if (!store || !handle || !handle->isExposed() || !isVisible() || !updatesEnabled() ||
-            handle->devicePixelRatio() != 1.0 || !x11::Available())
+        if (!store || !handle || !handle->isExposed() || !isVisible() || !updatesEnabled() || !x11::Available())
             return false;
-        const QImage& image = m_window.surface->impl().Rasterise();
-        if (image.format() != QImage::Format_RGB32)
+        const qreal scale = handle->devicePixelRatio();
+        const bool put = scale == 1.0 ? PutPlaces(top, changes) : PutScaledPlaces(top, scale, changes);
+        if (!put)
             return false;
-        const QPoint offset = mapTo(top, QPoint(0, 0));
-        const auto xWindow = std::uint32_t(top->winId());
-        const std::vector<QRect>& places = OutsideControls(changes.rects);
-        for (const QRect& r : places) {
-            const std::uint8_t* pixels = image.constBits() + std::size_t(r.y()) * std::size_t(image.bytesPerLine()) +
-                                         std::size_t(r.x()) * 4;
-            if (!x11::PutImage(xWindow, r.x() + offset.x(), r.y() + offset.y(), r.width(), r.height(), pixels,
-                               int(image.bytesPerLine())))
-                return false;
-        }
         WatchExposures(*handle);
         m_storeBehind = true;
         x11::Flush();
         return true;
+    }
+
+    bool PutPlaces(QWidget* top, const Changes& changes)
+    {
+        const QImage& image = m_window.surface->impl().Rasterise();
+        const QPoint offset = mapTo(top, QPoint(0, 0));
+        for (const QRect& r : OutsideControls(changes.rects))
+            if (!PutImage(top, image, r, offset))
+                return false;
+        return true;
+    }
+
+    // On a scaled screen the face's image is at the screen's own resolution: each place
+    // goes out with the room that its drawing there takes (glyphs of the device's size ink
+    // a little past their logical places), as the device pixels that cover it. The toolkit
+    // puts the client area where its logical place falls, rounded to a device pixel. A place
+    // that comes near a control on the surface, whose device pixels the toolkit rounds its
+    // own way, is left to the toolkit's repaint.
+    bool PutScaledPlaces(QWidget* top, qreal scale, const Changes& changes)
+    {
+        Surface::Impl& s = m_window.surface->impl();
+        for (const QRect& r : changes.rects)
+            if (NearAControl(s.WithScaledRoom(r)))
+                return false;
+        const QImage& image = s.RasteriseAt(scale);
+        const QPoint offset = (QPointF(mapTo(top, QPoint(0, 0))) * scale).toPoint();
+        for (const QRect& r : changes.rects)
+            if (!PutImage(top, image, ScaledCover(s.WithScaledRoom(r), scale) & image.rect(), offset))
+                return false;
+        return true;
+    }
+
+    bool NearAControl(const QRect& place) const
+    {
+        for (const QObject* child : children()) {
+            const auto* control = qobject_cast<const QWidget*>(child);
+            if (control && control->isVisible() && control->geometry().adjusted(-1, -1, 1, 1).intersects(place))
+                return true;
+        }
+        return false;
+    }
+
+    // A rectangle of the image (its own pixels) onto the window, at the client area's offset.
+    static bool PutImage(QWidget* top, const QImage& image, const QRect& r, QPoint offset)
+    {
+        if (image.format() != QImage::Format_RGB32)
+            return false;
+        if (r.isEmpty())
+            return true;
+        const std::uint8_t* pixels =
+            image.constBits() + std::size_t(r.y()) * std::size_t(image.bytesPerLine()) + std::size_t(r.x()) * 4;
+        return x11::PutImage(std::uint32_t(top->winId()), r.x() + offset.x(), r.y() + offset.y(), r.width(),
+                             r.height(), pixels, int(image.bytesPerLine()));
     }
 
     // An uncovered or shown window is put on the screen from the backing store: where the
