@@ -65,19 +65,21 @@ QRect ChangedCells(const TextOp& old, const TextOp& next)
 
 }  // namespace
 
+QRect RectOf(const TextOp& t)
+{
+    // Where the glyphs' ink is known, just that: a changed digit or a creature's step then
+    // redraws and sends a few pixels, not a margin round them.
+    if (!t.inkedKnown) {
+        t.inked = InkOf(t, 0, SIZE_MAX);
+        t.inkedKnown = true;
+    }
+    return t.inked ? *t.inked : TextRect(t, t.x, t.x + t.width);
+}
+
 QRect RectOf(const DrawOp& op)
 {
     struct {
-        QRect operator()(const TextOp& t) const
-        {
-            // Where the glyphs' ink is known, just that: a changed digit or a creature's step
-            // then redraws and sends a few pixels, not a margin round them.
-            if (!t.inkedKnown) {
-                t.inked = InkOf(t, 0, SIZE_MAX);
-                t.inkedKnown = true;
-            }
-            return t.inked ? *t.inked : TextRect(t, t.x, t.x + t.width);
-        }
+        QRect operator()(const TextOp& t) const { return RectOf(t); }
         QRect operator()(const LineOp& l) const
         {
             return QRect(QPoint(std::min(l.x0, l.x1) - l.width, std::min(l.y0, l.y1) - l.width),
@@ -180,7 +182,7 @@ void Surface::Impl::AppendText(fonts::Id font, int x, int y, std::string_view te
             // A line the toolkit lays out stands where the device's font puts it at a scaled
             // screen's resolution: the same beginning of a line may come out otherwise, and the
             // whole of both lines is drawn again there, and put on the screen.
-            const QRect both = RectOf(*old) | RectOf(next);
+            const QRect both = Joined(RectOf(*old), RectOf(next));
             scaledChanges.Add(both, QRect(0, 0, width, height));
             if (scaledFactor != 0)
                 screenChanges.Add(both, QRect(0, 0, width, height));
@@ -199,7 +201,7 @@ TextOp Surface::Impl::NewTextOp(fonts::Id font, int x, int y, std::string_view t
     op.colour = fore;
     op.x = x;
     op.y = y;
-    op.width = TextAdvance(font, text);
+    op.width = TextAdvance(font, text, op.widthSummed);
     op.text = std::string(text);
     return op;
 }

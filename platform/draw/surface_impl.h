@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,9 @@ struct PlacedGlyph {
     qreal x;
     const glyphs::Ink* ink = nullptr;
     const glyphs::Ink* scaledInk = nullptr;
+    // The pixels that this glyph and those before it ink, from the line's start on its
+    // baseline: a line printed again with another end keeps those of its beginning.
+    QRect inkedSoFar;
 };
 
 struct TextOp {
@@ -45,6 +49,7 @@ struct TextOp {
     // The text's glyphs, placed when it is first drawn; none when the toolkit lays it out.
     mutable std::vector<PlacedGlyph> glyphs;
     mutable bool glyphsMade = false;
+    bool widthSummed = false;  // the width is the sum of the characters' advances
     // Whether every glyph has its ink, and it is made of whole pixels, once worked out.
     mutable bool inksKnown = false, inksPlain = false;
     // The pixels the whole line inks, once worked out; none where not known.
@@ -123,6 +128,7 @@ inline QRect ScaledCover(const QRect& r, qreal scale)
 
 // The pixels a command may touch: where a text's ink is known, just that.
 QRect RectOf(const DrawOp& op);
+QRect RectOf(const TextOp& op);
 
 // Places where the picture may have changed, kept few: one that touches another joins it.
 struct Changes {
@@ -146,6 +152,16 @@ struct Surface::Impl {
     bool bold = false, italic = false;
     int drawWidth = 1;
     mutable fonts::Id fontId = -1;  // of the font above, or -1 until asked for
+    // The fonts printed in lately, found again without a look through every font: a face
+    // switches between three every tick.
+    struct RecentFont {
+        std::string name;
+        float size = 0;
+        bool bold = false, italic = false;
+        fonts::Id id = -1;
+    };
+    mutable std::array<RecentFont, 4> recentFonts;
+    mutable std::size_t recentNext = 0;
 
     // What has been drawn: the image as it stood at the last clear or compaction
     // (plain back colour when baseIsClear), then the commands since. Past `count` the

@@ -57,8 +57,7 @@ bool PutGlyphs(const Pixels& pixels, const TextOp& op, const QRect& area)
             const std::uint8_t* from = ink->pixels.data() + std::size_t(y - top) * std::size_t(ink->width);
             QRgb* row = pixels.At(0, y);
             for (int x = x0; x <= x1; ++x)
-                if (from[x - left])
-                    row[x] = colour;
+                row[x] = from[x - left] ? colour : row[x];
         }
     }
     return true;

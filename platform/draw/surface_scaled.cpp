@@ -164,8 +164,7 @@ private:
                 const std::uint8_t* from = ink.pixels.data() + std::size_t(y - top) * std::size_t(ink.width);
                 QRgb* row = Row(y);
                 for (int x = x0; x <= x1; ++x)
-                    if (from[x - left])
-                        row[x] = colour;
+                    row[x] = from[x - left] ? colour : row[x];
             }
         }
     }

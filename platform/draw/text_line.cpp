@@ -20,16 +20,40 @@ bool StandsAlone(char32_t c)
 
 int TextAdvance(fonts::Id font, std::string_view text)
 {
+    bool summed;
+    return TextAdvance(font, text, summed);
+}
+
+int TextAdvance(fonts::Id font, std::string_view text, bool& summed)
+{
     int width = 0;
+    summed = true;
     for (std::size_t at = 0; at < text.size();) {
         const char32_t c = NextCharacter(text, at);
-        if (!StandsAlone(c))
+        if (!StandsAlone(c)) {
+            summed = false;
             return fonts::ResolveId(font).metrics.horizontalAdvance(
                 fonts::MapText(fonts::KeyOf(font), std::string(text)));
+        }
         width += fonts::AdvanceOf(font, c);
     }
     return width;
 }
+
+namespace {
+
+// The pixels a glyph inks, from the line's start on its baseline: where it stands on the
+// line is a whole number of pixels from the start and a fraction that does not change
+// with the start.
+QRect RelativeInk(const PlacedGlyph& g)
+{
+    const glyphs::Ink& ink = *g.ink;
+    if (ink.width <= 0)
+        return QRect();
+    return QRect(PlaceOf(0, g.x).x + ink.left, ink.top, ink.width, ink.height);
+}
+
+}  // namespace
 
 std::vector<PlacedGlyph> PlaceGlyphs(fonts::Id font, std::string_view text)
 {
@@ -41,7 +65,7 @@ std::vector<PlacedGlyph> PlaceGlyphs(fonts::Id font, std::string_view text)
         const glyphs::Character& character = glyphs::CharacterOf(font, c);
         if (c == 0xFFFFFFFF || !character.plain)
             return {};
-        placed.push_back({character.glyph, x});
+        placed.push_back({character.glyph, x, nullptr, nullptr, QRect()});
         x += character.advance;
     }
     return placed;
@@ -59,11 +83,14 @@ bool GlyphsInked(const TextOp& op)
     op.inksPlain = false;
     if (op.glyphs.empty())
         return false;
+    QRect soFar;
     for (PlacedGlyph& g : op.glyphs) {
         if (!g.ink)
             g.ink = &glyphs::InkOf(op.font, g.glyph, PlaceOf(op.x, g.x).sixtyFourths);
         if (!g.ink->plain)
             return false;
+        soFar = Joined(soFar, RelativeInk(g));
+        g.inkedSoFar = soFar;
     }
     op.inksPlain = true;
     return true;
@@ -72,18 +99,16 @@ bool GlyphsInked(const TextOp& op)
 namespace {
 
 // The pixels a glyph inks at its place on the line.
-QRect GlyphInk(const TextOp& op, const PlacedGlyph& g, int baseline)
+inline QRect GlyphInk(const TextOp& op, const PlacedGlyph& g, int baseline)
 {
-    const glyphs::Ink& ink = *g.ink;
-    if (ink.width <= 0)
-        return QRect();
-    return QRect(PlaceOf(op.x, g.x).x + ink.left, baseline + ink.top, ink.width, ink.height);
+    return RelativeInk(g).translated(op.x, baseline);
 }
 
 // Where the glyphs from `from` on stand once a line's pen is at x, with their ink: the
 // characters of the text from the byte `at`. False where one is not a plain glyph of the
 // font made of whole pixels.
-bool PlaceFrom(const TextOp& op, std::string_view text, std::size_t at, qreal x, std::vector<PlacedGlyph>& placed)
+bool PlaceFrom(const TextOp& op, std::string_view text, std::size_t at, qreal x, QRect soFar,
+               std::vector<PlacedGlyph>& placed)
 {
     while (at < text.size()) {
         const char32_t c = NextCharacter(text, at);
@@ -95,10 +120,20 @@ bool PlaceFrom(const TextOp& op, std::string_view text, std::size_t at, qreal x,
         const glyphs::Ink& ink = glyphs::InkOf(op.font, character, PlaceOf(op.x, x).sixtyFourths);
         if (!ink.plain)
             return false;
-        placed.push_back({character.glyph, x, &ink, nullptr});
+        PlacedGlyph& g = placed.emplace_back(PlacedGlyph{character.glyph, x, &ink, nullptr, QRect()});
+        soFar = Joined(soFar, RelativeInk(g));
+        g.inkedSoFar = soFar;
         x += character.advance;
     }
     return true;
+}
+
+// The width of a text's end, where every character of it stands alone: the sum of their advances.
+std::optional<int> SummedAdvance(fonts::Id font, std::string_view text)
+{
+    bool summed;
+    const int width = TextAdvance(font, text, summed);
+    return summed ? std::optional<int>(width) : std::nullopt;
 }
 
 }  // namespace
@@ -109,12 +144,11 @@ std::optional<QRect> RetextGlyphs(TextOp& op, std::string_view text)
         return std::nullopt;
     const std::string_view before = op.text;
     const std::size_t shorter = std::min(before.size(), text.size());
-    std::size_t prefix = 0;
+    std::size_t prefix = 0, first = 0;  // bytes and characters the texts begin with alike
     while (prefix < shorter && before[prefix] == text[prefix])
-        ++prefix;
+        first += !ContinuationByte(text[prefix++]);
     while (prefix > 0 && prefix < text.size() && ContinuationByte(text[prefix]))
-        --prefix;
-    const std::size_t first = Characters(text.substr(0, prefix));
+        first -= !ContinuationByte(text[--prefix]);
     // The pen where the first glyph that changes stands: the glyphs before it advance it as
     // they did, by the same sums.
     qreal x = 0;
@@ -129,7 +163,7 @@ std::optional<QRect> RetextGlyphs(TextOp& op, std::string_view text)
     }
     static std::vector<PlacedGlyph> placed;
     placed.clear();
-    if (!PlaceFrom(op, text, prefix, x, placed))
+    if (!PlaceFrom(op, text, prefix, x, first > 0 ? op.glyphs[first - 1].inkedSoFar : QRect(), placed))
         return std::nullopt;
     // The glyphs at the end that stand as they stood (the " PM" of a time) are left alone.
     const std::size_t oldCount = op.glyphs.size(), newCount = first + placed.size();
@@ -145,18 +179,21 @@ std::optional<QRect> RetextGlyphs(TextOp& op, std::string_view text)
     QRect changed;
     for (std::size_t i = first; i < oldCount - same; ++i)
         changed = Joined(changed, GlyphInk(op, op.glyphs[i], baseline));
+    for (std::size_t i = 0; i < placed.size() - same; ++i)
+        changed = Joined(changed, GlyphInk(op, placed[i], baseline));
+    // A line of characters that each stand alone is as wide as their advances: the end's
+    // that went less the end's that came.
+    const std::optional<int> went = op.widthSummed ? SummedAdvance(op.font, before.substr(prefix)) : std::nullopt;
+    const std::optional<int> came = went ? SummedAdvance(op.font, text.substr(prefix)) : std::nullopt;
+    if (came) {
+        op.width += *came - *went;
+    } else {
+        op.width = TextAdvance(op.font, text, op.widthSummed);
+    }
     op.glyphs.resize(first);
     op.glyphs.insert(op.glyphs.end(), placed.begin(), placed.end());
-    QRect inked;
-    for (std::size_t i = 0; i < newCount; ++i) {
-        const QRect ink = GlyphInk(op, op.glyphs[i], baseline);
-        inked = Joined(inked, ink);
-        if (i >= first && i < newCount - same)
-            changed = Joined(changed, ink);
-    }
     op.text.assign(text);
-    op.width = TextAdvance(op.font, text);
-    op.inked = inked;
+    op.inked = newCount > 0 ? op.glyphs.back().inkedSoFar.translated(op.x, baseline) : QRect();
     op.inkedKnown = true;
     if (first <= op.scaledInked) {
         op.scaledInked = first;

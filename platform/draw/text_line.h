@@ -18,6 +18,11 @@ namespace platform {
 template <class F>
 void ForEachLine(std::string_view text, F&& f)
 {
+    // Most prints are one line: a look for the CR, without a search for both characters.
+    if (text.find('\r') == std::string_view::npos) {
+        f(text);
+        return;
+    }
     for (;;) {
         const std::size_t end = text.find("\r\n");
         if (end == std::string_view::npos) {
@@ -32,6 +37,8 @@ void ForEachLine(std::string_view text, F&& f)
 // The width of a line: the sum of its characters' advances, as the glyphs are drawn
 // without kerning; a line of other characters is laid out by the toolkit.
 int TextAdvance(fonts::Id font, std::string_view text);
+// The same, telling whether the width is that sum.
+int TextAdvance(fonts::Id font, std::string_view text, bool& summed);
 
 // The line's glyphs, each at the sum of the advances before it, or none when the line
 // needs more than that: characters of other fonts, marks that combine, writing from right
