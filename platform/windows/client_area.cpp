@@ -229,7 +229,7 @@ private:
     bool NearAControl(const QRect& place) const
     {
         for (const QObject* child : children()) {
-            const auto* control = qobject_cast<const QWidget*>(child);
+            const auto* control = child->isWidgetType() ? static_cast<const QWidget*>(child) : nullptr;
             if (control && control->isVisible() && control->geometry().adjusted(-1, -1, 1, 1).intersects(place))
                 return true;
         }
@@ -281,8 +281,10 @@ private:
             if (const QRect r = place & bounds; !r.isEmpty())
                 pieces.push_back(r);
         for (const QObject* child : children()) {
-            const auto* control = qobject_cast<const QWidget*>(child);
-            if (!control || !control->isVisible())
+            if (!child->isWidgetType())
+                continue;
+            const auto* control = static_cast<const QWidget*>(child);
+            if (!control->isVisible())
                 continue;
             const QRect hole = control->geometry();
             cut.clear();
