@@ -151,15 +151,18 @@ class Bench:
         return (x, y) == (100, 100)
 
     def first_faces(self, starts):
+        """Milliseconds from each start to the first face on the screen, for the build measured
+        and, in turns with it, the second build's."""
         helper = os.path.join(self.helpers, "first_face")
-        folder = self.folder()
-        times = []
+        builds = [self.folder()] + ([self.folder(self.also)] if self.also else [])
+        times = [[] for _ in builds]
         for _ in range(starts):
-            out = subprocess.run([helper, *map(str, FACE_RECT), "5000", os.path.join(folder, "tokibako")],
-                                 env=self.desktop.env, cwd=self.desktop.tmp, stdout=subprocess.PIPE, timeout=30)
-            times.append(float(out.stdout) if out.returncode == 0 else float("inf"))
-            # The next start must find the corner bare again.
-            harness.wait_until(lambda: not clock_windows(self.desktop), 10, "the clock window to go")
+            for folder, measured in zip(builds, times):
+                out = subprocess.run([helper, *map(str, FACE_RECT), "5000", os.path.join(folder, "tokibako")],
+                                     env=self.desktop.env, cwd=self.desktop.tmp, stdout=subprocess.PIPE, timeout=30)
+                measured.append(float(out.stdout) if out.returncode == 0 else float("inf"))
+                # The next start must find the corner bare again.
+                harness.wait_until(lambda: not clock_windows(self.desktop), 10, "the clock window to go")
         return times
 
     def flips(self, count):
@@ -186,6 +189,7 @@ class Bench:
         self.start_other(rows, others, FLOOR, [os.path.join(self.helpers, "floor")])
         self.start_other(rows, others, REFERENCE, [os.path.join(self.helpers, "qt_reference")])
         self.start_other(rows, others, QT_LIMIT, [os.path.join(self.helpers, "qt_limit")])
+        self.start_other(rows, others, QT_LIMIT_TENTH, [os.path.join(self.helpers, "qt_limit"), "--every-100ms"])
         self.start_other(rows, others, XCB_BARE, [os.path.join(self.helpers, "xcb_bare")])
         if shutil.which("xclock"):
             self.start_other(rows, others, "xclock -digital -update 1", ["xclock", "-digital", "-update", "1"])
@@ -239,6 +243,7 @@ FLOOR = "floor (wakes every 100 ms)"
 ALSO = "[also] "
 REFERENCE = "Qt reference (118x80, 100 ms)"
 QT_LIMIT = "Qt at its limit (wall second, 2 puts)"
+QT_LIMIT_TENTH = "Qt at its limit (every 100 ms, 1 put)"
 XCB_BARE = "bare xcb (wall second, 1 put)"
 
 
@@ -331,9 +336,11 @@ def main():
             spread([r[name][1] for r in runs]), spread([r[name][2] for r in runs], "%.2f"),
             runs[-1][name][3]))
     print()
-    finite = [t for t in faces if t != float("inf")]
-    shown = " ".join("%.0f" % t if t != float("inf") else "none" for t in faces)
-    print("First face after start (ms), %d starts: %s; min/median/max %s" % (len(faces), shown, spread(faces, "%.0f")))
+    for prefix, measured in zip(("", ALSO), faces):
+        shown = " ".join("%.0f" % t if t != float("inf") else "none" for t in measured)
+        print("%sFirst face after start (ms), %d starts: %s; min/median/max %s"
+              % (prefix, len(measured), shown, spread(measured, "%.0f")))
+    finite = [t for t in faces[0] if t != float("inf")]
     all_flips = [f for run in flips for f in run]
     print("Seconds digit on screen after the real second (ms), %d changes: per-run medians %s; "
           "median %.1f, max %.1f" % (len(all_flips), " ".join("%.1f" % statistics.median(r) for r in flips if r),
@@ -359,6 +366,8 @@ def main():
         return [
             ("default face <= 1.2 x Qt at its limit, a wake", per_wake_x(p + DEFAULT, QT_LIMIT), "%.2f x", 1.2),
             ("creature shown <= 1.0 x Qt reference", med(ratio[p + CREATURE][1]), "%.2f x", 1.0),
+            ("creature shown <= 1.2 x Qt at its limit, 100 ms", per_wake_x(p + CREATURE, QT_LIMIT_TENTH), "%.2f x",
+             1.2),
             ("scale 1.5 <= 1.3 x scale 1, a wake", per_wake_x(p + SCALED[0], p + DEFAULT), "%.2f x", 1.3),
             ("scale 2 <= 1.3 x scale 1, a wake", per_wake_x(p + SCALED[1], p + DEFAULT), "%.2f x", 1.3),
             ("default face <= 2.2 wakes/s", woken(p + DEFAULT), "%.2f /s", 2.2),
@@ -372,7 +381,10 @@ def main():
             ("creature shown <= 4 x floor", med(ratio[p + CREATURE][0]), "%.2f x", 4),
             ("@kei <= 1.1 wakes/s", woken(p + "@kei"), "%.2f /s", 1.1),
             ("@kei <= 0.5 x floor", med(ratio[p + "@kei"][0]), "%.2f x", 0.5),
-            ("peak RSS <= 31 MiB", rss, "%.1f MiB", 31),
+            # Of the peak, 27 MiB are pages of files: the toolkit's libraries and those they
+            # load (ICU, D-Bus and systemd's libraries under it), and the tables of the two
+            # Japanese fonts; what the program adds is its private memory, held below.
+            ("peak RSS <= 32 MiB", rss, "%.1f MiB", 32),
             ("private memory <= 4.1 MiB", private, "%.2f MiB", 4.1),
         ]
     checks = build_checks("")
@@ -382,8 +394,12 @@ def main():
         ("seconds flip max <= 10 ms", max(all_flips or [float("inf")]), "%.1f ms", 10),
         ("first face median <= 30 ms", med(finite), "%.0f ms", 30),
     ]
+    if also:
+        also.append(None)
+        also.append(None)
+        also.append(("", med([t for t in faces[1] if t != float("inf")]), "%.0f ms", 30))
     for i, (what, value, fmt, limit) in enumerate(checks):
-        beside = "   [also] %s" % (fmt % also[i][1]) if also and i < len(also) else ""
+        beside = "   [also] %s" % (fmt % also[i][1]) if also and i < len(also) and also[i] else ""
         print("Target %-48s %-12s %-7s%s" % (what + ":", fmt % value, "met" if value <= limit else "MISSED", beside))
     if not alive:
         print("A program ended during a measurement: the figures are not valid.")

@@ -2,6 +2,7 @@
 // costs when the toolkit does the least it can for it. One 118 x 80 widget; a kernel timer
 // on the wall clock's second, watched by a socket notifier; at each second two 6 x 9
 // pieces (a digit of the time and one of the uptime) put straight onto the window.
+// With --every-100ms: the same at every tenth of a second with one piece, the creature's step.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -34,6 +36,7 @@ std::vector<std::uint32_t> Digit(unsigned second)
 
 int main(int argc, char** argv)
 {
+    const bool tenth = argc > 1 && std::strcmp(argv[1], "--every-100ms") == 0;
     QApplication app(argc, argv);
     QWidget widget;
     widget.setFixedSize(118, 80);
@@ -53,8 +56,8 @@ int main(int argc, char** argv)
     const int fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const itimerspec everySecond{{1, 0}, {now.tv_sec + 1, 0}};
-    timerfd_settime(fd, TFD_TIMER_ABSTIME, &everySecond, nullptr);
+    const itimerspec every{{tenth ? 0 : 1, tenth ? 100000000 : 0}, {now.tv_sec + 1, 0}};
+    timerfd_settime(fd, TFD_TIMER_ABSTIME, &every, nullptr);
     unsigned second = 0;
     QSocketNotifier notifier(fd, QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
@@ -65,7 +68,9 @@ int main(int argc, char** argv)
         const auto bytes = std::uint32_t(digit.size() * 4);
         const auto* data = reinterpret_cast<const std::uint8_t*>(digit.data());
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, kDigitWidth, kDigitHeight, 56, 13, 0, 24, bytes, data);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, kDigitWidth, kDigitHeight, 68, 63, 0, 24, bytes, data);
+        if (!tenth)
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, kDigitWidth, kDigitHeight, 68, 63, 0, 24, bytes,
+                          data);
         xcb_flush(c);
     });
     return app.exec();

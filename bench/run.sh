@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds a Release tree and runs the benchmark under its own Xvfb with icewm.
-#   bench/run.sh [--runs N] [--duration SECONDS] [--warmup SECONDS] [--starts N] [--flips N] [--programs DIR] [--also DIR]
+#   bench/run.sh [--runs N] [--duration SECONDS] [--warmup SECONDS] [--starts N] [--flips N] [--programs DIR]
+#                [--also DIR] [--cores LIST|none]
 # BENCH_BUILD names the build folder (default /tmp/build-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
