@@ -232,19 +232,9 @@ class ScaledScreensTest(harness.DesktopTest):
 
     def start_frozen_clock(self, name, left, scale, moment):
         """A clock on a screen of the scale, its wall clock standing at the moment (libfaketime's
-        text, read afresh from a file at every reading, so that the test can move it on)."""
-        folder = self.desktop.program_folder(name)
-        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
-            f.write(harness.settings_bytes(left=left * 15, top=100 * 15))
-        stamp = os.path.join(self.desktop.tmp, name + ".faketime")
-        with open(stamp, "w") as f:
-            f.write(moment + "\n")
-        home = os.path.join(self.desktop.tmp, "home-" + name)
-        os.mkdir(home)
-        program = self.desktop.start("tokibako", folder, extra_env={
-            "QT_SCALE_FACTOR": str(scale), "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "LD_PRELOAD": pictures.faketime_library(), "FAKETIME_TIMESTAMP_FILE": stamp,
-            "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+        text) until the test writes another to the file given back."""
+        program, stamp = pictures.start_clock_on_a_faked_clock(self.desktop, name, left, moment,
+                                                                extra_env={"QT_SCALE_FACTOR": str(scale)})
         return program.wait_window(width=round(scale * CLOCK_SIZE[0])), stamp
 
     def crop(self, image, window, place):
