@@ -43,7 +43,7 @@ def main():
         name = "kei" if args.kei else "creature" if args.creature else "all" if args.all else "default"
         if args.tool == "callgrind":
             stem = os.path.join(out, "callgrind.%s" % name)
-            cmd = ["valgrind", "--tool=callgrind", "--instr-atstart=no",
+            cmd = ["valgrind", "--tool=callgrind", "--instr-atstart=no", "--dump-instr=yes",
                    "--callgrind-out-file=%s.%%p" % stem, exe]
         else:
             cmd = [exe]

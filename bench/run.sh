@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds a Release tree and runs the benchmark under its own Xvfb with icewm.
-#   bench/run.sh [--runs N] [--duration SECONDS] [--warmup SECONDS] [--starts N] [--flips N] [--programs DIR] [--also DIR]
+#   bench/run.sh [--runs N] [--duration SECONDS] [--warmup SECONDS] [--starts N] [--flips N] [--programs DIR]
+#                [--also DIR] [--cores LIST|none]
 #   bench/run.sh --accessibility [--runs N] [--duration SECONDS] [--warmup SECONDS] [--also DIR]
 #     the clock without an accessibility bus and on one while a screen reader listens
 # BENCH_BUILD names the build folder (default /tmp/build-bench).

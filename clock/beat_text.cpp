@@ -22,14 +22,16 @@ int Beat(double t)
 }
 }  // namespace
 
+// "@ " and the beat's three digits, leading zeros included: "@ 00" and the decimal up to
+// beat 9, "@ 0" and the decimal up to beat 99.
 std::string BeatTextAt(float secondsSinceMidnight)
 {
     const int b = Beat(BeatDaySeconds(secondsSinceMidnight));
-    if (b <= 9)
-        return "@ 00" + platform::Decimal(b);
-    if (b <= 99)
-        return "@ 0" + platform::Decimal(b);
-    return "@ " + platform::Decimal(b);
+    std::string text = "@ 000";
+    text[2] = char('0' + b / 100 % 10);
+    text[3] = char('0' + b / 10 % 10);
+    text[4] = char('0' + b % 10);
+    return text;
 }
 
 // Japan's clock is read from the meridian's, not from the machine's zone: a machine set to

@@ -30,7 +30,7 @@ int HourHandIndex(int hour, int minute);
 
 // The readout texts for one reading of the clock.
 std::string TimeLine(int hour, int minute, int second, bool twelveHour);
-std::string DateLine(int year, int month, int day);
+const std::string& DateLine(int year, int month, int day);
 std::string UptimeLine(std::uint32_t milliseconds);
 
 // Waits at least the given milliseconds of the tick count while events go on running.

@@ -9,33 +9,41 @@ namespace {
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 // "0" and the digits, of which the last two are kept: 5 gives 05, 123 gives 23.
-std::string TwoDigits(std::uint32_t value)
+void AppendTwoDigits(std::string& text, std::uint32_t value)
 {
-    std::string text = platform::Decimal(value);
-    text.insert(text.begin(), '0');
-    return text.substr(text.size() - 2);
+    text += char('0' + value / 10 % 10);
+    text += char('0' + value % 10);
 }
 }  // namespace
 
 std::string TimeLine(int hour, int minute, int second, bool twelveHour)
 {
+    std::string line = "T ";
     if (!twelveHour)
-        return "T " + platform::TimeText(hour, minute, second);
+        return line += platform::TimeText(hour, minute, second);
     if (hour > 12)
-        return "T " + platform::TimeText(hour - 12, minute, second) + " PM";
+        return (line += platform::TimeText(hour - 12, minute, second)) += " PM";
     if (hour == 12)
-        return "T " + platform::TimeText(12, minute, second) + " PM";
-    return "T " + platform::TimeText(hour, minute, second) + " AM";
+        return (line += platform::TimeText(12, minute, second)) += " PM";
+    return (line += platform::TimeText(hour, minute, second)) += " AM";
 }
 
-std::string DateLine(int year, int month, int day)
+// A face prints the same date all day: its line is made again only for another date.
+const std::string& DateLine(int year, int month, int day)
 {
+    static int madeFor = -1;
+    static std::string line;
+    const int key = (year * 13 + month) * 32 + day;
+    if (key == madeFor)
+        return line;
     const int weekday = platform::Weekday(platform::DateSerial(year, month, day));
     platform::DateTime date;
     date.year = year;
     date.month = month;
     date.day = day;
-    return "D " + platform::DateText(date) + "(" + kWeekdays[weekday - 1] + ")";
+    line = "D " + platform::DateText(date) + "(" + kWeekdays[weekday - 1] + ")";
+    madeFor = key;
+    return line;
 }
 
 std::string UptimeLine(std::uint32_t n)
@@ -43,7 +51,13 @@ std::string UptimeLine(std::uint32_t n)
     const std::uint32_t hours = n / 3600000;
     const std::uint32_t minutes = n / 60000 - 60 * hours;
     const std::uint32_t seconds = n / 1000 - 3600 * hours - 60 * minutes;
-    return "Win " + TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds);
+    std::string line = "Win ";
+    AppendTwoDigits(line, hours);
+    line += ':';
+    AppendTwoDigits(line, minutes);
+    line += ':';
+    AppendTwoDigits(line, seconds);
+    return line;
 }
 
 void Form1::DrawTime()
@@ -51,15 +65,15 @@ void Form1::DrawTime()
     if (menuTimeInVis.Checked())
         return;
     const platform::DateTime now = platform::Now();
-    std::string text;
+    bool twelveHour;
     if (menuTimeAMPM.Checked())
-        text = TimeLine(now.hour, now.minute, now.second, true);
+        twelveHour = true;
     else if (menuTime24.Checked())
-        text = TimeLine(now.hour, now.minute, now.second, false);
+        twelveHour = false;
     else
         return;
     surface().SetCurrentX(120);
-    surface().Print(text);
+    surface().Print(TimeLine(now.hour, now.minute, now.second, twelveHour));
     drawn.time = now;
 }
 

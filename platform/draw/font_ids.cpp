@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <deque>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::fonts {
 namespace {
@@ -18,11 +19,13 @@ struct Entry {
 };
 
 // A program uses a handful of fonts and never lets one go, so entries stay where they are.
-std::deque<Entry>& Entries()
+std::vector<std::unique_ptr<Entry>>& Entries()
 {
-    static std::deque<Entry> entries;
+    static std::vector<std::unique_ptr<Entry>> entries;
     return entries;
 }
+
+Entry& EntryOf(Id id) { return *Entries()[std::size_t(id)]; }
 
 }  // namespace
 
@@ -30,21 +33,21 @@ Id Intern(const std::string& name, int pixelSize, bool bold, bool italic)
 {
     auto& entries = Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Key& k = entries[i].key;
+        const Key& k = entries[i]->key;
         if (k.pixelSize == pixelSize && k.bold == bold && k.italic == italic && k.name == name)
             return Id(i);
     }
-    Entry& added = entries.emplace_back();
+    Entry& added = *entries.emplace_back(std::make_unique<Entry>());
     added.key = Key{name, pixelSize, bold, italic};
     added.ascii.fill(-1);
     return Id(entries.size() - 1);
 }
 
-const Key& KeyOf(Id id) { return Entries()[std::size_t(id)].key; }
+const Key& KeyOf(Id id) { return EntryOf(id).key; }
 
 const Resolved& ResolveId(Id id)
 {
-    Entry& e = Entries()[std::size_t(id)];
+    Entry& e = EntryOf(id);
     if (!e.resolved)
         e.resolved = &Resolve(e.key);
     return *e.resolved;
@@ -52,7 +55,7 @@ const Resolved& ResolveId(Id id)
 
 const QRawFont& RawFontOf(Id id)
 {
-    Entry& e = Entries()[std::size_t(id)];
+    Entry& e = EntryOf(id);
     if (!e.rawMade) {
         e.raw = QRawFont::fromFont(ResolveId(id).font);
         e.rawMade = true;
@@ -62,7 +65,9 @@ const QRawFont& RawFontOf(Id id)
 
 int AdvanceOf(Id id, char32_t c)
 {
-    Entry& e = Entries()[std::size_t(id)];
+    Entry& e = EntryOf(id);
+    if (c < 128 && e.ascii[c] >= 0)
+        return e.ascii[c];
     int* known = nullptr;
     if (c < 128) {
         known = &e.ascii[c];

@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <array>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/draw/fonts.h"
 
@@ -16,17 +18,23 @@ namespace {
 
 // What a font knows of its characters and glyphs. A program uses a handful of fonts and a
 // few dozen characters, so nothing is ever let go.
+// The characters of plain ASCII, which every line of the faces is made of, are found in a
+// table; the others by a search.
 struct FontGlyphs {
+    std::array<const Character*, 128> ascii{};
     std::unordered_map<char32_t, Character> characters;
     std::unordered_map<std::uint64_t, Ink> inks;  // by glyph and fraction of a pixel
 };
 
 FontGlyphs& GlyphsOf(fonts::Id font)
 {
-    static std::deque<FontGlyphs> all;
-    while (all.size() <= std::size_t(font))
-        all.emplace_back();
-    return all[std::size_t(font)];
+    static std::vector<std::unique_ptr<FontGlyphs>> all;
+    const auto at = std::size_t(font);
+    if (at < all.size())
+        return *all[at];
+    while (all.size() <= at)
+        all.push_back(std::make_unique<FontGlyphs>());
+    return *all[at];
 }
 
 Character LookUp(fonts::Id font, char32_t c)
@@ -105,10 +113,16 @@ Ink Draw(fonts::Id font, quint32 glyph, int sixtyFourths)
 
 const Character& CharacterOf(fonts::Id font, char32_t c)
 {
-    auto& characters = GlyphsOf(font).characters;
-    if (const auto found = characters.find(c); found != characters.end())
-        return found->second;
-    return characters.emplace(c, LookUp(font, c)).first->second;
+    FontGlyphs& known = GlyphsOf(font);
+    if (c < known.ascii.size() && known.ascii[c])
+        return *known.ascii[c];
+    auto& characters = known.characters;
+    auto found = characters.find(c);
+    if (found == characters.end())
+        found = characters.emplace(c, LookUp(font, c)).first;
+    if (c < known.ascii.size())
+        known.ascii[c] = &found->second;
+    return found->second;
 }
 
 const Ink& InkOf(fonts::Id font, quint32 glyph, int sixtyFourths)

@@ -17,10 +17,14 @@ namespace platform::glyphs {
 // A character of a font: its glyph and how far it moves the pen, letter spacing included.
 // Not plain when the toolkit must lay it out (it combines, turns the direction of writing, or
 // the font lacks it).
+struct Ink;
 struct Character {
     quint32 glyph = 0;
     qreal advance = 0;
     bool plain = false;
+    // The glyph's ink with its origin on a pixel's edge, once asked for: where most glyphs
+    // of a monospaced line stand.
+    mutable const Ink* inkOnEdge = nullptr;
 };
 const Character& CharacterOf(fonts::Id font, char32_t c);
 
@@ -34,5 +38,14 @@ struct Ink {
 };
 // The ink of the glyph with its origin `sixtyFourths` / 64 of a pixel right of a pixel's edge.
 const Ink& InkOf(fonts::Id font, quint32 glyph, int sixtyFourths);
+// The same for a character's glyph, found without a search where it stands on an edge.
+inline const Ink& InkOf(fonts::Id font, const Character& c, int sixtyFourths)
+{
+    if (sixtyFourths != 0)
+        return InkOf(font, c.glyph, sixtyFourths);
+    if (!c.inkOnEdge)
+        c.inkOnEdge = &InkOf(font, c.glyph, 0);
+    return *c.inkOnEdge;
+}
 
 }  // namespace platform::glyphs

@@ -21,8 +21,14 @@ Surface::Impl::Impl(int w, int h, Colour backColour) : width(w), height(h), back
 
 fonts::Id Surface::Impl::FontId() const
 {
-    if (fontId < 0)
-        fontId = fonts::Intern(fontName, fonts::PixelSizeForPoints(fontSize), bold, italic);
+    if (fontId >= 0)
+        return fontId;
+    for (const RecentFont& f : recentFonts)
+        if (f.id >= 0 && f.size == fontSize && f.bold == bold && f.italic == italic && f.name == fontName)
+            return fontId = f.id;
+    fontId = fonts::Intern(fontName, fonts::PixelSizeForPoints(fontSize), bold, italic);
+    recentFonts[recentNext] = RecentFont{fontName, fontSize, bold, italic, fontId};
+    recentNext = (recentNext + 1) % recentFonts.size();
     return fontId;
 }
 

@@ -65,19 +65,21 @@ QRect ChangedCells(const TextOp& old, const TextOp& next)
 
 }  // namespace
 
+QRect RectOf(const TextOp& t)
+{
+    // Where the glyphs' ink is known, just that: a changed digit or a creature's step then
+    // redraws and sends a few pixels, not a margin round them.
+    if (!t.inkedKnown) {
+        t.inked = InkOf(t, 0, SIZE_MAX);
+        t.inkedKnown = true;
+    }
+    return t.inked ? *t.inked : TextRect(t, t.x, t.x + t.width);
+}
+
 QRect RectOf(const DrawOp& op)
 {
     struct {
-        QRect operator()(const TextOp& t) const
-        {
-            // Where the glyphs' ink is known, just that: a changed digit or a creature's step
-            // then redraws and sends a few pixels, not a margin round them.
-            if (!t.inkedKnown) {
-                t.inked = InkOf(t, 0, SIZE_MAX);
-                t.inkedKnown = true;
-            }
-            return t.inked ? *t.inked : TextRect(t, t.x, t.x + t.width);
-        }
+        QRect operator()(const TextOp& t) const { return RectOf(t); }
         QRect operator()(const LineOp& l) const
         {
             return QRect(QPoint(std::min(l.x0, l.x1) - l.width, std::min(l.y0, l.y1) - l.width),
@@ -98,14 +100,14 @@ void Changes::Add(const QRect& r, const QRect& bounds)
 {
     if (whole)
         return;
-    QRect add = r & bounds;
+    QRect add = Common(r, bounds);
     if (add.isEmpty())
         return;
     // A rectangle that touches or overlaps one already there joins it, and the joined
     // one may then reach others: few, compact places mean few requests to the X server.
     for (std::size_t i = 0; i < rects.size();) {
-        if (rects[i].adjusted(-1, -1, 1, 1).intersects(add)) {
-            add |= rects[i];
+        if (Meet(rects[i].adjusted(-1, -1, 1, 1), add)) {
+            add = Joined(add, rects[i]);
             rects[i] = rects.back();
             rects.pop_back();
             i = 0;
@@ -153,6 +155,8 @@ void Surface::Impl::AppendText(fonts::Id font, int x, int y, std::string_view te
             Changed(RectOf(*old));
             if (old->inked)
                 old->inked->translate(x - old->x, y - old->y);
+            if (old->x != x)
+                old->scaledInked = 0, old->scaledBlocked = false;  // the device pixels fall otherwise
             old->colour = fore;
             old->x = x;
             old->y = y;
@@ -165,19 +169,41 @@ void Surface::Impl::AppendText(fonts::Id font, int x, int y, std::string_view te
                 ++count;  // the same line as last time: nothing to do
                 return;
             }
-            TextOp next{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false, std::nullopt, false};
+            // A line of plain glyphs keeps those it shares with its old text; at a scaled
+            // screen's resolution each glyph stands where its logical place falls, so there
+            // too only the glyphs that changed are drawn again.
+            if (const std::optional<QRect> changed = RetextGlyphs(*old, text)) {
+                Changed(*changed);
+                Advance();
+                return;
+            }
+            TextOp next = NewTextOp(font, x, y, text);
             Changed(ChangedCells(*old, next));
-            // At a scaled screen's resolution a line's glyphs stand where their logical
-            // places fall, and a line the toolkit lays out stands where the device's font
-            // puts them: the same beginning of a line may come out otherwise, and the whole
-            // of both lines is drawn again there.
-            scaledChanges.Add(RectOf(*old) | RectOf(next), QRect(0, 0, width, height));
+            // A line the toolkit lays out stands where the device's font puts it at a scaled
+            // screen's resolution: the same beginning of a line may come out otherwise, and the
+            // whole of both lines is drawn again there, and put on the screen.
+            const QRect both = Joined(RectOf(*old), RectOf(next));
+            scaledChanges.Add(both, QRect(0, 0, width, height));
+            if (scaledFactor != 0)
+                screenChanges.Add(both, QRect(0, 0, width, height));
             *old = std::move(next);
             Advance();
             return;
         }
     }
-    Append(TextOp{font, fore, x, y, TextAdvance(font, text), std::string(text), {}, false, std::nullopt, false});
+    Append(NewTextOp(font, x, y, text));
+}
+
+TextOp Surface::Impl::NewTextOp(fonts::Id font, int x, int y, std::string_view text) const
+{
+    TextOp op{};
+    op.font = font;
+    op.colour = fore;
+    op.x = x;
+    op.y = y;
+    op.width = TextAdvance(font, text, op.widthSummed);
+    op.text = std::string(text);
+    return op;
 }
 
 template <class Op>

@@ -51,12 +51,13 @@ bool PutGlyphs(const Pixels& pixels, const TextOp& op, const QRect& area)
         const int left = PlaceOf(op.x, g.x).x + ink->left, top = baseline + ink->top;
         const int x0 = std::max(left, areaLeft), x1 = std::min(left + ink->width - 1, areaRight);
         const int y0 = std::max(top, areaTop), y1 = std::min(top + ink->height - 1, areaBottom);
+        if (x0 > x1)
+            continue;
         for (int y = y0; y <= y1; ++y) {
             const std::uint8_t* from = ink->pixels.data() + std::size_t(y - top) * std::size_t(ink->width);
             QRgb* row = pixels.At(0, y);
             for (int x = x0; x <= x1; ++x)
-                if (from[x - left])
-                    row[x] = colour;
+                row[x] = from[x - left] ? colour : row[x];
         }
     }
     return true;
@@ -121,7 +122,7 @@ public:
     }
     void operator()(const BoxOp& op)
     {
-        Fill(m_pixels, QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1)) & m_area,
+        Fill(m_pixels, Common(QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1)), m_area),
              qRgb(RedOf(op.colour), GreenOf(op.colour), BlueOf(op.colour)));
     }
     void operator()(const PictureOp& op)
@@ -168,7 +169,7 @@ const QImage& Surface::Impl::Rasterise()
         redraw(image.rect());
     else
         for (const QRect& area : imageChanges.rects)
-            redraw(area & image.rect());
+            redraw(Common(area, image.rect()));
     imageChanges.Reset();
     return image;
 }

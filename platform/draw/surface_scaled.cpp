@@ -39,7 +39,7 @@ QRgb ToRgb(Colour c)
 class ScaledDrawer {
 public:
     ScaledDrawer(QImage& image, qreal scale, const QRect& logicalArea)
-        : m_image(image), m_scale(scale), m_area(Cover(logicalArea) & image.rect()),
+        : m_image(image), m_scale(scale), m_area(Common(Cover(logicalArea), image.rect())),
           m_bits(reinterpret_cast<QRgb*>(image.bits())), m_stride(image.bytesPerLine() / qsizetype(sizeof(QRgb)))
     {
     }
@@ -55,22 +55,16 @@ public:
 
     void operator()(const TextOp& op)
     {
-        const fonts::Key& key = fonts::KeyOf(op.font);
-        const fonts::Id font = fonts::Intern(key.name, std::max(1, int(std::lround(key.pixelSize * m_scale))),
-                                             key.bold, key.italic);
         const int baseline = Edge(op.y + fonts::ResolveId(op.font).ascent);
-        if (!op.glyphsMade) {
-            op.glyphs = PlaceGlyphs(op.font, op.text);
-            op.glyphsMade = true;
-        }
-        const std::vector<PlacedGlyph> glyphs = PlaceGlyphs(font, op.text);
-        if (op.glyphs.empty() || glyphs.size() != op.glyphs.size() || !PutGlyphs(op, font, glyphs, baseline)) {
+        if (!InkedAtScale(op)) {
             // A line the toolkit lays out: its own layout at the device's size.
             QPainter& p = Painter();
             p.setPen(ToQColor(op.colour));
-            p.setFont(fonts::ResolveId(font).font);
-            p.drawText(QPointF(op.x * m_scale, baseline), fonts::MapText(key, op.text));
+            p.setFont(fonts::ResolveId(op.scaledFont).font);
+            p.drawText(QPointF(op.x * m_scale, baseline), fonts::MapText(fonts::KeyOf(op.font), op.text));
+            return;
         }
+        PutGlyphs(op, baseline);
     }
     void operator()(const LineOp& op)
     {
@@ -85,7 +79,7 @@ public:
     }
     void operator()(const BoxOp& op)
     {
-        Fill(Cover(QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1))) & m_area, ToRgb(op.colour));
+        Fill(Common(Cover(QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1))), m_area), ToRgb(op.colour));
     }
     void operator()(const PictureOp& op)
     {
@@ -108,44 +102,71 @@ private:
             std::fill_n(Row(y) + r.left(), r.width(), colour);
     }
 
-    // The device pixel where a logical pixel's edge falls.
-    int Edge(qreal logical) const { return int(std::lround(logical * m_scale)); }
-    // The device pixels of logical ones: neighbours share their edges, so boxes side by
-    // side still meet without a gap or an overlap.
-    QRect Cover(const QRect& r) const
+    int Edge(qreal logical) const { return ScaledEdge(logical, m_scale); }
+    QRect Cover(const QRect& r) const { return ScaledCover(r, m_scale); }
+
+    // The device font's glyphs of the line, each at its logical place, with their ink,
+    // worked out for the glyphs that do not have it yet: a line printed again keeps what it
+    // shares with its old text. False where the line is one the toolkit lays out, or a glyph
+    // is not made of whole pixels at the device's size.
+    bool InkedAtScale(const TextOp& op) const
     {
-        return QRect(QPoint(Edge(r.left()), Edge(r.top())), QPoint(Edge(r.right() + 1) - 1, Edge(r.bottom() + 1) - 1));
+        if (op.scaledAt != m_scale) {
+            const fonts::Key& key = fonts::KeyOf(op.font);
+            op.scaledFont = fonts::Intern(key.name, std::max(1, int(std::lround(key.pixelSize * m_scale))), key.bold,
+                                          key.italic);
+            op.scaledAt = m_scale;
+            op.scaledInked = 0;
+            op.scaledBlocked = false;
+        }
+        if (!op.glyphsMade) {
+            op.glyphs = PlaceGlyphs(op.font, op.text);
+            op.glyphsMade = true;
+        }
+        if (op.glyphs.empty())
+            return false;
+        if (op.scaledInked < op.glyphs.size() && !op.scaledBlocked) {
+            std::size_t i = 0, at = 0;
+            for (const std::string_view text = op.text; at < text.size() && i < op.glyphs.size(); ++i) {
+                const char32_t c = NextCharacter(text, at);
+                if (i < op.scaledInked)
+                    continue;
+                const glyphs::Character& character = glyphs::CharacterOf(op.scaledFont, c);
+                if (c == 0xFFFFFFFF || !character.plain)
+                    break;
+                const GlyphPlace place = PlaceOf(0, (op.x + op.glyphs[i].x) * m_scale);
+                const glyphs::Ink& ink = glyphs::InkOf(op.scaledFont, character, place.sixtyFourths);
+                if (!ink.plain)
+                    break;
+                op.glyphs[i].scaledInk = &ink;
+                op.scaledInked = i + 1;
+            }
+            // The device's font has other glyphs for the text than the logical one, or one of
+            // them is not plain there.
+            op.scaledBlocked = op.scaledInked < op.glyphs.size() || at < op.text.size();
+        }
+        return !op.scaledBlocked;
     }
 
-    // Sets the pixels that the device font's glyphs ink, each glyph at its logical place;
-    // false, with nothing drawn, where one is not made of whole pixels.
-    bool PutGlyphs(const TextOp& op, fonts::Id font, const std::vector<PlacedGlyph>& glyphs, int baseline)
+    // Sets the pixels that the device font's glyphs ink, each glyph at its logical place.
+    void PutGlyphs(const TextOp& op, int baseline)
     {
-        std::vector<const glyphs::Ink*> inks;
-        inks.reserve(glyphs.size());
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const GlyphPlace at = PlaceOf(0, (op.x + op.glyphs[i].x) * m_scale);
-            const glyphs::Ink& ink = glyphs::InkOf(font, glyphs[i].glyph, at.sixtyFourths);
-            if (!ink.plain)
-                return false;
-            inks.push_back(&ink);
-        }
         const QRgb colour = ToRgb(op.colour);
         const QRect& bounds = m_area;
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const glyphs::Ink& ink = *inks[i];
-            const int left = PlaceOf(0, (op.x + op.glyphs[i].x) * m_scale).x + ink.left, top = baseline + ink.top;
+        for (const PlacedGlyph& g : op.glyphs) {
+            const glyphs::Ink& ink = *g.scaledInk;
+            const int left = PlaceOf(0, (op.x + g.x) * m_scale).x + ink.left, top = baseline + ink.top;
             const int x0 = std::max(left, bounds.left()), x1 = std::min(left + ink.width - 1, bounds.right());
             const int y0 = std::max(top, bounds.top()), y1 = std::min(top + ink.height - 1, bounds.bottom());
+            if (x0 > x1)
+                continue;
             for (int y = y0; y <= y1; ++y) {
                 const std::uint8_t* from = ink.pixels.data() + std::size_t(y - top) * std::size_t(ink.width);
                 QRgb* row = Row(y);
                 for (int x = x0; x <= x1; ++x)
-                    if (from[x - left])
-                        row[x] = colour;
+                    row[x] = from[x - left] ? colour : row[x];
             }
         }
-        return true;
     }
 
     QPainter& Painter()
@@ -181,7 +202,7 @@ const QImage& Surface::Impl::RasteriseAt(qreal scale)
     scaled.setDevicePixelRatio(1);
     const QRect bounds(0, 0, width, height);
     auto redraw = [&](const QRect& changed) {
-        const QRect area = changed.adjusted(-kScaledRoom, -kScaledRoom, kScaledRoom, kScaledRoom) & bounds;
+        const QRect area = WithScaledRoom(changed);
         ScaledDrawer draw(scaled, scale, area);
         DrawInto(draw, area, kScaledRoom);
     };

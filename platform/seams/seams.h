@@ -261,7 +261,8 @@ const std::optional<std::int64_t>& Instant();
 std::int64_t WallClockOffsetNs();
 void SetWallClockOffsetNs(std::int64_t offsetNs);
 void SetWallClockAtNextArming(std::int64_t offsetNs);
-// A timer is being armed from a reading of the clock: a set meant for this moment happens now.
+// A timer is being armed, or left armed as it is, from a reading of the clock: a set meant
+// for this moment happens now.
 void ArmingWallTimer();
 void NoteWallTimerMark(std::int64_t markNs);
 const std::function<std::uint32_t()>& TickCount();

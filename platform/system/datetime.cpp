@@ -52,6 +52,9 @@ DateTime FromTm(const std::tm& t, int millisecond)
     return DateTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, millisecond};
 }
 
+// The serial count of days starts at 30 December 1899.
+constexpr std::int32_t kSerialOf1970 = 25569;
+
 // Floor division, so that an instant before the epoch still falls in its own second.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
@@ -88,20 +91,51 @@ Reading Read()
 
 }  // namespace
 
+namespace {
+
+// What the C library's look at the zone found. A zone that the desktop's settings change
+// changes its names or its offsets.
+struct ZoneSeen {
+    const char* standardName = nullptr;
+    const char* summerName = nullptr;
+    long secondsWest = 0;
+    int hasSummer = 0;
+    bool operator==(const ZoneSeen&) const = default;
+};
+
+ZoneSeen LookAtZone()
+{
+    tzset();
+    return ZoneSeen{tzname[0], tzname[1], timezone, daylight};
+}
+
+}  // namespace
+
 DateTime Now()
 {
     if (const auto& fixed = seams::detail::Now())
         return *fixed;
     const Reading now = Read();
     // A face reads the clock several times a tick; the local time of one second is the
-    // same for every reading in it, and working it out is the dear part. Once a second the
-    // C library is asked to look at the zone again (one stat of the zone file), so that a
-    // zone the desktop's settings change shows within the second.
-    static time_t lastSecond = -1;
+    // same for every reading in it. Once a second the C library is asked to look at the
+    // zone again (one stat of the zone file), so that a zone the desktop's settings change
+    // shows within the second. Working a time out in the zone is the dear part, and is
+    // done once a minute: a zone's offset changes on a whole minute, so the other seconds
+    // of the minute follow from its first, where the offset is whole minutes.
+    static time_t lastSecond = -1, minuteStart = -1;
     static std::tm local{};
+    static ZoneSeen zone;
     if (now.second != lastSecond || seams::detail::Instant()) {
-        tzset();
-        localtime_r(&now.second, &local);
+        const ZoneSeen seen = LookAtZone();
+        const bool sameMinute = seen == zone && local.tm_gmtoff % 60 == 0 && now.second >= minuteStart &&
+                                now.second < minuteStart + 60 && !seams::detail::Instant();
+        if (sameMinute) {
+            local.tm_sec = int(now.second - minuteStart);
+        } else {
+            localtime_r(&now.second, &local);
+            minuteStart = now.second - local.tm_sec;
+            zone = seen;
+        }
         lastSecond = now.second;
     }
     return FromTm(local, now.millisecond);
@@ -109,14 +143,17 @@ DateTime Now()
 
 DateTime UtcNow()
 {
+    // The meridian's clock has no zone to look at: its date and time follow from the count
+    // of seconds alone.
     const Reading now = Read();
-    static time_t lastSecond = -1;
-    static std::tm utc{};
-    if (now.second != lastSecond) {
-        gmtime_r(&now.second, &utc);
-        lastSecond = now.second;
-    }
-    return FromTm(utc, now.millisecond);
+    const std::int64_t days = FloorDiv(std::int64_t(now.second), 86400);
+    const auto ofDay = int(std::int64_t(now.second) - days * 86400);
+    DateTime utc = DateFromSerial(std::int32_t(days) + kSerialOf1970);
+    utc.hour = ofDay / 3600;
+    utc.minute = ofDay / 60 % 60;
+    utc.second = ofDay % 60;
+    utc.millisecond = now.millisecond;
+    return utc;
 }
 
 float SecondsSinceMidnight(const DateTime& t)
@@ -136,8 +173,6 @@ std::int32_t DaysFromCivil(int y, int m, int d)
     const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
 }
-// The serial count starts at 30 December 1899.
-constexpr std::int32_t kSerialOf1970 = 25569;
 }  // namespace
 
 std::int32_t DateSerial(int year, int month, int day)

@@ -102,7 +102,8 @@ void TickSource::Start(int intervalMs, Clock clock, bool firstAtOnce)
     m_origin = clock == Clock::Wall ? 0 : now;
     m_ticked = false;
     m_nextChange = 0;
-    m_armedEveryInterval = false;
+    m_armedPeriod = 0;
+    m_kernelNext = kForever;
     m_target = firstAtOnce ? now : MarkAtOrAfter(now + 1);
     Arm();
 }
@@ -203,14 +204,20 @@ void TickSource::TellClockSet()
 void TickSource::WakeForClockSet()
 {
     m_clockSet = true;
-    m_armedEveryInterval = false;
+    m_armedPeriod = 0;
+    m_kernelNext = kForever;
     const itimerspec now{{0, 0}, {0, 1}};
     timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &now, nullptr);
 }
 
 bool TickSource::ClockMovedSinceTick() const
 {
-    const std::int64_t moved = WallClockNs() - MonotonicNs() - m_wallAhead;
+    return ClockMovedSinceTick(WallClockNs(), MonotonicNs());
+}
+
+bool TickSource::ClockMovedSinceTick(std::int64_t wall, std::int64_t monotonic) const
+{
+    const std::int64_t moved = wall - monotonic - m_wallAhead;
     return moved > m_intervalNs || moved < -m_intervalNs;
 }
 
@@ -246,27 +253,38 @@ int TickSource::RunUntil(std::int64_t ns, const std::function<void(std::int64_t)
 void TickSource::Wake()
 {
     bool clockSet = std::exchange(m_clockSet, false);
+    bool fired = false;  // by the kernel, for the expiry it was armed for
+    const std::int64_t firedFor = m_armedFor;
     if (!TestClock()) {
         std::uint64_t expiries = 0;
         const ssize_t n = read(m_fd, &expiries, sizeof expiries);
         if (n < 0 && errno == EAGAIN && !clockSet)
             return;
         clockSet = clockSet || (n < 0 && errno == ECANCELED);
+        fired = n == sizeof expiries && expiries > 0;
+        if (fired)
+            m_kernelNext = m_armedPeriod > 0 ? m_kernelNext + std::int64_t(expiries) * m_armedPeriod : kForever;
     }
+    const std::int64_t wall = WallClockNs(), monotonic = MonotonicNs();
+    const std::int64_t now = m_clock == Clock::Wall ? wall : monotonic;
     // The kernel tells of the sets it sees while the timer is armed. A set made by a library
     // that stands in for the clock it never sees; the marks have moved all the same, and
     // waiting on for the old ones would leave the face frozen for as long as the clock went
-    // back. This wake, or the look at the zone once a second, finds it.
-    clockSet = clockSet || ClockMovedSinceTick();
-    if (clockSet)
-        m_armedEveryInterval = false;
-    const std::int64_t now = ClockNs();
+    // back. This wake, or the look at the zone once a second, finds it: the wall clock has
+    // moved away from the monotonic one, or, where the library moves that one too, the
+    // kernel has woken the timer at its expiry on the machine's clock before the time it
+    // was armed for has come on the clock the program reads.
+    clockSet = clockSet || ClockMovedSinceTick(wall, monotonic) || (fired && now + m_intervalNs <= firedFor);
+    if (clockSet) {
+        m_armedPeriod = 0;
+        m_kernelNext = kForever;
+    }
     if (!m_ticked) {
         TickFor(MarkAtOrBefore(now), 0);
     } else if (clockSet) {
         // The marks have moved with the clock: nothing said of the old ones holds, and the
         // ones slept over are counted by the time that really passed.
-        const std::int64_t passed = (MonotonicNs() - m_lastMono) / m_intervalNs - 1;
+        const std::int64_t passed = (monotonic - m_lastMono) / m_intervalNs - 1;
         TickFor(MarkAtOrBefore(now), std::max<std::int64_t>(passed, 0));
     } else if (m_armedFor < m_target && LocalUtcOffset() == m_utcOffset) {
         Arm();  // a look at the zone on the way to the target: nothing to draw yet
@@ -306,41 +324,51 @@ void TickSource::Arm()
     if (m_fd < 0)
         return;
     if (m_held) {
-        ArmKernel(kForever, false);
+        ArmKernel(kForever, 0);
         return;
     }
     const std::int64_t now = ClockNs();
-    const std::int64_t wallNow = WallClockNs();
+    const std::int64_t wallNow = m_clock == Clock::Wall ? now : WallClockNs();
     const std::int64_t nextSecond = now + (NextMark(wallNow, kNsPerSecond) - wallNow);
     if (m_target > nextSecond && m_target - now > kNsPerSecond) {
         if (!m_utcOffsetKnown) {
             m_utcOffset = LocalUtcOffset();  // as the last tick drew
             m_utcOffsetKnown = true;
         }
-        ArmKernel(nextSecond, false);
+        ArmKernel(nextSecond, 0);
         return;
     }
-    // While every mark ticks, the kernel repeats the expiry by itself.
-    ArmKernel(m_target, m_target == m_lastMark + m_intervalNs);
+    // The kernel repeats the expiry by itself as far apart as this one lies from the last
+    // tick: while every mark ticks (the creature's steps), or on a clock on the wall clock,
+    // while the face changes as regularly (every second, where the uptime's second falls on
+    // the time's). Ticks that come otherwise arm it again.
+    const std::int64_t period = m_target - m_lastMark;
+    ArmKernel(m_target, m_clock == Clock::Wall || period == m_intervalNs ? period : 0);
 }
 
-void TickSource::ArmKernel(std::int64_t expiry, bool everyInterval)
+void TickSource::ArmKernel(std::int64_t expiry, std::int64_t periodNs)
 {
     m_armedFor = expiry;
     if (TestClock()) {
         const itimerspec off{};
         timerfd_settime(m_fd, 0, &off, nullptr);
-        m_armedEveryInterval = false;
+        m_armedPeriod = 0;
+        m_kernelNext = kForever;
         return;
     }
-    if (everyInterval && m_armedEveryInterval)
+    if (periodNs > 0 && periodNs == m_armedPeriod && expiry == m_kernelNext) {
+        // The timer repeats: its next expiry is this one. A set of the clock that nobody
+        // reported since the reading this was decided on is found at that wake.
+        seams::detail::ArmingWallTimer();
         return;
-    m_armedEveryInterval = everyInterval;
+    }
     // A timer that waits for nothing is left out of the event loop's wait altogether.
     m_notifier->setEnabled(expiry != kForever);
     if (expiry == kForever) {
         const itimerspec off{};
         timerfd_settime(m_fd, 0, &off, nullptr);
+        m_armedPeriod = 0;
+        m_kernelNext = kForever;
         return;
     }
     seams::detail::ArmingWallTimer();
@@ -351,9 +379,11 @@ void TickSource::ArmKernel(std::int64_t expiry, bool everyInterval)
     const std::int64_t machine = m_clock == Clock::Wall
                                      ? expiry - seams::detail::WallClockOffsetNs()
                                      : WallClockNs() - seams::detail::WallClockOffsetNs() + (expiry - ClockNs());
-    const itimerspec when{everyInterval ? Duration(m_intervalNs) : timespec{0, 0},
+    const itimerspec when{periodNs > 0 ? Duration(periodNs) : timespec{0, 0},
                           Duration(std::max<std::int64_t>(machine, 1))};
     timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr);
+    m_armedPeriod = periodNs;
+    m_kernelNext = expiry;
     // The kernel tells of the sets that come from now on. One that came since the clock was
     // read for this expiry it never tells, and the expiry then lies as far off as the clock
     // went back: such a set is a set all the same.

@@ -71,10 +71,12 @@ private:
     // Ticks for the mark, after handing over the marks slept over before it.
     void TickFor(std::int64_t mark, std::int64_t sleptOver);
     void Arm();
-    void ArmKernel(std::int64_t expiry, bool everyInterval);
+    // A period above 0 has the kernel repeat the expiry that far apart.
+    void ArmKernel(std::int64_t expiry, std::int64_t periodNs);
     // Whether the wall clock has moved away from the monotonic one by more than a tick since
     // the last tick: a set of it, whether or not the kernel told of it.
     bool ClockMovedSinceTick() const;
+    bool ClockMovedSinceTick(std::int64_t wall, std::int64_t monotonic) const;
     // Wakes at once, as the kernel wakes a timer's reader when the clock is set.
     void WakeForClockSet();
     std::int64_t MarksBetween(std::int64_t after, std::int64_t before) const;
@@ -91,7 +93,8 @@ private:
     std::int64_t m_nextChange = 0;  // what the last tick said: the first instant that may change
     std::int64_t m_target = 0;      // the mark the next tick is for
     std::int64_t m_armedFor = 0;    // what the kernel timer is set for (a look at the zone may come first)
-    bool m_armedEveryInterval = false;
+    std::int64_t m_armedPeriod = 0;          // how far apart the kernel repeats its expiry; 0 not
+    std::int64_t m_kernelNext = kForever;    // the kernel's next expiry on the source's clock
     std::int64_t m_lastMono = 0;    // the monotonic clock at the last tick
     std::int64_t m_wallAhead = 0;   // the wall clock less the monotonic one at the last tick
     long m_utcOffset = 0;           // the local zone's offset as the last tick drew it

@@ -152,7 +152,7 @@ private:
                     seams::Repaints().push_back({r.x(), r.y(), r.width(), r.height()});
         }
         if (seams::detail::PutsOntoWindowRecorded() && m_shownOnce && !changes.whole)
-            for (const QRect& r : OutsideControls(changes.rects))
+            for (const QRect& r : OutsideControls(changes.rects, VisibleControls()))
                 seams::PutsOntoWindow().push_back({r.x(), r.y(), r.width(), r.height()});
         if (m_shownOnce && !changes.whole && PutDirectly(changes)) {
             m_drawingPending = false;
@@ -183,67 +183,166 @@ private:
     // again, and then the client area is painted afresh from the image (see eventFilter).
     bool PutDirectly(const Changes& changes)
     {
-        QWidget* top = window();
-        QBackingStore* store = top->backingStore();
-        QWindow* handle = top->windowHandle();
-        if (!store || !handle || !handle->isExposed() || !isVisible() || !updatesEnabled() ||
-            handle->devicePixelRatio() != 1.0 || !x11::Available())
+        const PutTarget* target = Target();
+        if (!target || !target->handle->isExposed() || !isVisible() || !updatesEnabled())
             return false;
-        const QImage& image = m_window.surface->impl().Rasterise();
-        if (image.format() != QImage::Format_RGB32)
+        const bool put = target->scale == 1.0 ? PutPlaces(*target, changes) : PutScaledPlaces(*target, changes);
+        if (!put)
             return false;
-        const QPoint offset = mapTo(top, QPoint(0, 0));
-        const auto xWindow = std::uint32_t(top->winId());
-        const std::vector<QRect>& places = OutsideControls(changes.rects);
-        for (const QRect& r : places) {
-            const std::uint8_t* pixels = image.constBits() + std::size_t(r.y()) * std::size_t(image.bytesPerLine()) +
-                                         std::size_t(r.x()) * 4;
-            if (!x11::PutImage(xWindow, r.x() + offset.x(), r.y() + offset.y(), r.width(), r.height(), pixels,
-                               int(image.bytesPerLine())))
-                return false;
-        }
-        WatchExposures(*handle);
         m_storeBehind = true;
         x11::Flush();
         return true;
     }
 
+    // What the puts need to know of the window: asked of the toolkit when first needed and
+    // again after anything that may change it (the window shown or hidden, moved, resized,
+    // given another native window or screen, uncovered; a control that comes, goes, shows,
+    // hides or moves), not at every tick, which would walk a dozen of its objects.
+    struct PutTarget {
+        QWindow* handle = nullptr;
+        std::uint32_t window = 0;
+        qreal scale = 1;
+        QPoint offset;                // of the client area in the window, in device pixels
+        std::vector<QRect> controls;  // the visible controls on the client area
+    };
+    const PutTarget* Target()
+    {
+        if (m_targetKnown)
+            return m_target.handle ? &m_target : nullptr;
+        m_targetKnown = true;
+        m_target = PutTarget{};
+        QWidget* top = window();
+        QWindow* handle = top->windowHandle();
+        if (!top->backingStore() || !handle || !x11::Available())
+            return nullptr;
+        WatchForChanges(top, handle);
+        m_target.handle = handle;
+        m_target.window = std::uint32_t(top->winId());
+        m_target.scale = handle->devicePixelRatio();
+        // The toolkit puts the client area where its logical place falls, rounded to a device pixel.
+        m_target.offset = (QPointF(mapTo(top, QPoint(0, 0))) * m_target.scale).toPoint();
+        m_target.controls = VisibleControls();
+        return &m_target;
+    }
+    std::vector<QRect> VisibleControls() const
+    {
+        std::vector<QRect> controls;
+        for (const QObject* child : children())
+            if (child->isWidgetType() && static_cast<const QWidget*>(child)->isVisible())
+                controls.push_back(static_cast<const QWidget*>(child)->geometry());
+        return controls;
+    }
+
+    bool PutPlaces(const PutTarget& target, const Changes& changes)
+    {
+        const QImage& image = m_window.surface->impl().Rasterise();
+        for (const QRect& r : OutsideControls(changes.rects, target.controls))
+            if (!PutImage(target, image, r))
+                return false;
+        return true;
+    }
+
+    // On a scaled screen the face's image is at the screen's own resolution: each place
+    // goes out with the room that its drawing there takes (glyphs of the device's size ink
+    // a little past their logical places), as the device pixels that cover it. A place that
+    // comes near a control on the surface, whose device pixels the toolkit rounds its own
+    // way, is left to the toolkit's repaint.
+    bool PutScaledPlaces(const PutTarget& target, const Changes& changes)
+    {
+        Surface::Impl& s = m_window.surface->impl();
+        for (const QRect& r : changes.rects)
+            for (const QRect& control : target.controls)
+                if (Meet(control.adjusted(-1, -1, 1, 1), s.WithScaledRoom(r)))
+                    return false;
+        const QImage& image = s.RasteriseAt(target.scale);
+        for (const QRect& r : changes.rects)
+            if (!PutImage(target, image, Common(ScaledCover(s.WithScaledRoom(r), target.scale), image.rect())))
+                return false;
+        return true;
+    }
+
+    // A rectangle of the image (its own pixels) onto the window, at the client area's offset.
+    static bool PutImage(const PutTarget& target, const QImage& image, const QRect& r)
+    {
+        if (image.format() != QImage::Format_RGB32)
+            return false;
+        if (r.isEmpty())
+            return true;
+        const std::uint8_t* pixels =
+            image.constBits() + std::size_t(r.y()) * std::size_t(image.bytesPerLine()) + std::size_t(r.x()) * 4;
+        return x11::PutImage(target.window, r.x() + target.offset.x(), r.y() + target.offset.y(), r.width(),
+                             r.height(), pixels, int(image.bytesPerLine()));
+    }
+
     // An uncovered or shown window is put on the screen from the backing store: where the
     // store lags behind the image, the client area is marked to be painted again first.
-    void WatchExposures(QWindow& handle)
+    // Its exposures, and what may change where the puts go, are watched from the first put.
+    void WatchForChanges(QWidget* top, QWindow* handle)
     {
-        if (m_watched == &handle)
-            return;
-        if (m_watched)
-            m_watched->removeEventFilter(this);
-        m_watched = &handle;
-        handle.installEventFilter(this);
+        if (m_watched != handle) {
+            if (m_watched)
+                m_watched->removeEventFilter(this);
+            m_watched = handle;
+            handle->installEventFilter(this);
+        }
+        if (m_watchedTop != top) {
+            if (m_watchedTop)
+                m_watchedTop->removeEventFilter(this);
+            m_watchedTop = top;
+            top->installEventFilter(this);
+        }
+        for (QObject* child : children())
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+    }
+    static bool MovesWhereThePutsGo(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ParentChange:
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+        case QEvent::WinIdChange:
+        case QEvent::ScreenChangeInternal:
+        case QEvent::Expose:
+        case QEvent::PlatformSurface:
+            return true;
+        default:
+            return false;
+        }
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (MovesWhereThePutsGo(event->type()))
+            m_targetKnown = false;
         if (watched == m_watched && event->type() == QEvent::Expose && m_storeBehind) {
             m_storeBehind = false;
             update();
         }
         return QWidget::eventFilter(watched, event);
     }
+    bool event(QEvent* event) override
+    {
+        if (MovesWhereThePutsGo(event->type()))
+            m_targetKnown = false;
+        return QWidget::event(event);
+    }
 
     // The places within the image, less the controls that stand on the surface (the corner
     // buttons, the scroll bar): those show pictures of their own, which the surface's image
     // does not hold, and a place put over them would cover them until they are painted again.
-    const std::vector<QRect>& OutsideControls(const std::vector<QRect>& places) const
+    const std::vector<QRect>& OutsideControls(const std::vector<QRect>& places, const std::vector<QRect>& controls) const
     {
         static std::vector<QRect> pieces, cut;
         pieces.clear();
         const QRect bounds = rect();
         for (const QRect& place : places)
-            if (const QRect r = place & bounds; !r.isEmpty())
+            if (const QRect r = Common(place, bounds); !r.isEmpty())
                 pieces.push_back(r);
-        for (const QObject* child : children()) {
-            const auto* control = qobject_cast<const QWidget*>(child);
-            if (!control || !control->isVisible())
-                continue;
-            const QRect hole = control->geometry();
+        for (const QRect& hole : controls) {
             cut.clear();
             for (const QRect& r : pieces)
                 CutOut(r, hole, cut);
@@ -276,6 +375,9 @@ private:
     bool m_shownOnce = false;
     bool m_storeBehind = false;     // the backing store lacks places put straight onto the window
     QWindow* m_watched = nullptr;   // whose exposures are watched
+    QWidget* m_watchedTop = nullptr;
+    PutTarget m_target;
+    bool m_targetKnown = false;
 };
 
 }  // namespace

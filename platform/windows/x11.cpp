@@ -337,6 +337,18 @@ xcb_gcontext_t Context(xcb_connection_t* c, xcb_window_t window)
     return gc;
 }
 
+// The largest request the server takes, in bytes: the same for the connection's life.
+std::size_t MaximumRequestBytes(xcb_connection_t* c)
+{
+    static xcb_connection_t* askedOf = nullptr;
+    static std::size_t bytes = 0;
+    if (c != askedOf) {
+        askedOf = c;
+        bytes = std::size_t(xcb_get_maximum_request_length(c)) * 4;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 bool PutImage(std::uint32_t window, int x, int y, int width, int height,
@@ -346,7 +358,7 @@ bool PutImage(std::uint32_t window, int x, int y, int width, int height,
     if (!c || width <= 0 || height <= 0 || !TakesOurPixels(c, window))
         return false;
     const std::size_t rowBytes = std::size_t(width) * 4;
-    const std::size_t maxData = std::size_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
+    const std::size_t maxData = MaximumRequestBytes(c) - sizeof(xcb_put_image_request_t);
     const int rowsPerPut = int(std::min<std::size_t>(maxData / rowBytes, std::size_t(height)));
     if (rowsPerPut < 1)
         return false;

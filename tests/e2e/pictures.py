@@ -53,6 +53,30 @@ def fixed_time_env():
     return {"LD_PRELOAD": library, "FAKETIME": FIXED_TIME, "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
 
 
+def start_clock_on_a_faked_clock(desktop, name, left_px, stamp_text, monotonic_too=False, extra_env=None):
+    """A clock of its own (its folder, its home, a settings file that puts it at left_px, 100)
+    whose wall clock libfaketime reads afresh at every reading from a file, which starts
+    with stamp_text and which a test writes to set the clock; with monotonic_too its
+    monotonic clock moves with it, as libfaketime's defaults have it. Gives the program and
+    the file."""
+    folder = desktop.program_folder(name)
+    with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+        f.write(harness.settings_bytes(left=left_px * 15, top=100 * 15))
+    stamp = os.path.join(desktop.tmp, name + ".faketime")
+    with open(stamp, "w") as f:
+        f.write(stamp_text + "\n")
+    home = os.path.join(desktop.tmp, "home-" + name)
+    os.mkdir(home)
+    # A sanitizer build would refuse the preloaded library ahead of its own runtime.
+    asan = ":".join(o for o in (os.environ.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0") if o)
+    env = dict(extra_env or {}, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               LD_PRELOAD=faketime_library(), FAKETIME_TIMESTAMP_FILE=stamp, FAKETIME_NO_CACHE="1",
+               ASAN_OPTIONS=asan)
+    if not monotonic_too:
+        env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+    return desktop.start("tokibako", folder, extra_env=env), stamp
+
+
 def _wait_for_ink(desktop, x, y, w, h, what):
     harness.wait_until(lambda: BLACK in desktop.capture().region_colours(x, y, w, h), 10, what)
 

@@ -21,23 +21,10 @@ class ClockSetTest(harness.DesktopTest):
         if pictures.faketime_library() is None:
             self.skipTest("libfaketime is not installed (Debian package faketime)")
 
-    def start_clock_at(self, name, left_px, offset):
+    def start_clock_at(self, name, left_px, offset, monotonic_too=False):
         """A clock whose wall clock stands `offset` (libfaketime's text) from the machine's,
-        read afresh from a file at every reading, so that a test can set it."""
-        folder = self.desktop.program_folder(name)
-        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
-            f.write(harness.settings_bytes(left=left_px * 15, top=100 * 15))
-        stamp = os.path.join(self.desktop.tmp, name + ".faketime")
-        with open(stamp, "w") as f:
-            f.write(offset + "\n")
-        home = os.path.join(self.desktop.tmp, "home-" + name)
-        os.mkdir(home)
-        # A sanitizer build would refuse the preloaded library ahead of its own runtime.
-        asan = ":".join(o for o in (os.environ.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0") if o)
-        program = self.desktop.start("tokibako", folder, extra_env={
-            "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "LD_PRELOAD": pictures.faketime_library(), "FAKETIME_TIMESTAMP_FILE": stamp,
-            "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1", "ASAN_OPTIONS": asan})
+        set by writing to the file given back."""
+        program, stamp = pictures.start_clock_on_a_faked_clock(self.desktop, name, left_px, offset, monotonic_too)
         return program, program.wait_window(124, 86), stamp
 
     def time_lines(self, *windows):
@@ -48,8 +35,17 @@ class ClockSetTest(harness.DesktopTest):
                 for x, y, _, _ in (self.desktop.geometry(window) for window in windows)]
 
     def test_a_clock_set_back_behind_the_kernels_back_shows_at_once(self):
-        clock, face, stamp = self.start_clock_at("set", 100, "+0")
-        _, reference, _ = self.start_clock_at("reference", 400, "-3600")
+        self.assert_follows_a_set_back_of_an_hour(monotonic_too=False)
+
+    def test_a_clock_set_back_with_its_monotonic_clock_shows_at_once(self):
+        # libfaketime's defaults move the monotonic clock with the wall clock, so the two still
+        # agree after the set; the kernel's timer, armed on the machine's clock, still wakes
+        # the clock when it was due, and finds the time it was armed for not yet come.
+        self.assert_follows_a_set_back_of_an_hour(monotonic_too=True)
+
+    def assert_follows_a_set_back_of_an_hour(self, monotonic_too):
+        clock, face, stamp = self.start_clock_at("set", 100, "+0", monotonic_too)
+        _, reference, _ = self.start_clock_at("reference", 400, "-3600", monotonic_too)
 
         def drawn():
             return all(any(0 in r for r in rows) for rows in self.time_lines(face, reference))
@@ -69,7 +65,6 @@ class ClockSetTest(harness.DesktopTest):
             return len(seen) >= 2
         harness.wait_until(agrees_again, 10, "the face an hour back, second after second")
         self.assertTrue(clock.running())
-
 
 if __name__ == "__main__":
     harness.main()

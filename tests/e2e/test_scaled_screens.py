@@ -189,6 +189,58 @@ class ScaledScreensTest(harness.DesktopTest):
                         self.assertEqual(shape, first, "the %s in the %s, against the one in the %s:\n%s\n\n%s"
                                          % (c, where, drawn[0][0], "\n".join(shape), "\n".join(first)))
 
+    def test_the_seconds_put_onto_the_window_leave_the_face_drawn_whole(self):
+        # The seconds reach the window as the places of the face that changed, put straight
+        # onto it at the screen's resolution, each with the room that its glyphs take there
+        # beyond their logical places. A clock that has ticked through seconds, hours and a
+        # day shows what a clock started at that moment draws whole; a place put without its
+        # room leaves pixels of old glyphs behind, or new ones missing.
+        if pictures.built_with_sanitizer():
+            self.skipTest("AddressSanitizer does not start beside faketime")
+        if not pictures.faketime_library():
+            self.skipTest("libfaketime is not installed (Debian package faketime)")
+        # The digits come and go in the time line, which narrows at midnight, when Thursday's
+        # letters give way to Friday's in the date line. At 1.25 and at 2 some of these glyphs
+        # ink past the device pixels of their logical places.
+        moments = ["2000-12-07 " + t for t in ("21:05:09", "21:05:10", "21:05:11", "21:05:17", "21:05:23",
+                                               "21:05:45", "21:05:59", "21:06:00", "21:10:01", "21:59:59",
+                                               "22:00:00", "23:59:59")] + ["2000-12-08 00:00:00"]
+        for scale in (1.5, 1.25, 2):
+            with self.subTest(scale=scale):
+                self.start_desktop(None)
+                ticked, stamp = self.start_frozen_clock("ticked", 100, scale, "2000-12-07 21:05:08")
+                time_line = pictures.client(0, 8, 118, 14, scale)
+                for moment in moments:
+                    before = self.crop(self.desktop.capture(), ticked, time_line).rows
+                    with open(stamp, "w") as f:
+                        f.write(moment + "\n")
+                    harness.wait_until(lambda: self.crop(self.desktop.capture(), ticked, time_line).rows != before,
+                                       10, "the time line at %s" % moment)
+                whole, _ = self.start_frozen_clock("whole", 400, scale, moments[-1])
+                # Everything but the uptime line, which counts on from each clock's own start.
+                face = pictures.client(0, -3, 118, 60, scale)
+
+                def faces():
+                    image = self.desktop.capture()
+                    return self.crop(image, ticked, face), self.crop(image, whole, face)
+                harness.wait_until(lambda: (0, 0, 0) in faces()[1].region_colours(0, 0, *face[2:]), 10,
+                                   "the face of the clock started at %s" % moments[-1])
+                shown, wanted = faces()
+                wrong = [(x, y) for y in range(face[3]) for x in range(face[2]) if shown.pixel(x, y) != wanted.pixel(x, y)]
+                self.assertEqual(wrong, [], "device pixels of the face (from %d, %d of the window) unlike a face "
+                                 "drawn whole" % face[:2])
+
+    def start_frozen_clock(self, name, left, scale, moment):
+        """A clock on a screen of the scale, its wall clock standing at the moment (libfaketime's
+        text) until the test writes another to the file given back."""
+        program, stamp = pictures.start_clock_on_a_faked_clock(self.desktop, name, left, moment,
+                                                                extra_env={"QT_SCALE_FACTOR": str(scale)})
+        return program.wait_window(width=round(scale * CLOCK_SIZE[0])), stamp
+
+    def crop(self, image, window, place):
+        x, y, _, _ = self.desktop.geometry(window)
+        return image.crop(x + place[0], y + place[1], place[2], place[3])
+
 
 def window_of_role(desktop, program, role):
     """The program's shown window of the role (WM_WINDOW_ROLE), or None."""
