@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -82,10 +83,10 @@ void Apply(TrayIcon& icon, const Request& r)
         icon.callbackMessage = r.uCallbackMessage;
     if (r.uFlags & NIF_ICON) {
         icon.hIcon = r.hIcon;
-        icon.qt->setIcon(IconOf(r.hIcon));
+        icon.look.icon = IconOf(r.hIcon);
     }
     if (r.uFlags & NIF_TIP)
-        icon.qt->setToolTip(QString::fromStdString(r.tip));
+        icon.look.toolTip = QString::fromStdString(r.tip);
     if (icon.sni)
         icon.sni->LookChanged();
     if (icon.xembed)
@@ -190,7 +191,8 @@ void DeliverMessage(const TrayIcon& icon, std::uint32_t message, std::optional<Q
 {
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
-    QMetaObject::invokeMethod(icon.qt, [m = Message{icon.hWnd, message, at}] { RunMessage(m); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(icon.messages, [m = Message{icon.hWnd, message, at}] { RunMessage(m); },
+                              Qt::QueuedConnection);
 }
 
 void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at)
@@ -202,21 +204,10 @@ void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::opti
     DeliverMessage(icon, MouseMessage(icon, reason), at);
 }
 
-QSystemTrayIcon* MakeToolkitIcon(const Key& key)
+void Retire(QObject* messages)
 {
-    auto* qt = new QSystemTrayIcon;
-    QObject::connect(qt, &QSystemTrayIcon::activated,
-                     [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason, std::nullopt); });
-    return qt;
-}
-
-void Retire(QSystemTrayIcon* qt)
-{
-    if (!x11::ServerLost())  // the tray went with the server
-        qt->hide();
-    // The click that asked for the removal may still be running inside the icon.
-    qt->disconnect();
-    qt->deleteLater();
+    // The click that asked for the removal may still be running, posted to it.
+    messages->deleteLater();
 }
 
 StatusNotifierItem::Clicked ClicksOf(const Key& key)
@@ -225,29 +216,28 @@ StatusNotifierItem::Clicked ClicksOf(const Key& key)
 }
 
 // Puts the icon where the desktop's notification area of the moment shows it: on the
-// bus for a StatusNotifierItem host, in an XEmbed tray otherwise. Moved from one to the
-// other, it keeps its look, its tooltip, its menu and where its clicks go.
+// bus for a StatusNotifierItem host, in an XEmbed tray otherwise, and nowhere while the
+// kind of notification area is not known yet. Moved from one to the other, it keeps its
+// look, its tooltip, its menu and where its clicks go. The toolkit's own icon is never
+// made: it would ask a watcher on the bus, and wait for it, as it is made, and it draws
+// itself at whatever size a tray gives it.
 void Place(const Key& key, TrayIcon& icon)
 {
-    if (CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem) {
-        icon.qt->hide();
+    const std::optional<NotifyIconHost> host = CurrentNotifyIconHost();
+    if (!host)
+        return;
+    if (*host == NotifyIconHost::StatusNotifierItem) {
         icon.xembed.reset();
         if (!icon.sni) {
-            icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt, ClicksOf(key));
+            icon.sni = std::make_unique<StatusNotifierItem>(icon.look, ClicksOf(key));
             if (icon.menu)
                 icon.sni->SetMenu(*icon.menu);
         }
         return;
     }
     icon.sni.reset();
-    if (ToolkitIconsOnBus()) {
-        if (!icon.xembed)
-            icon.xembed = std::make_unique<XEmbedIcon>(*icon.qt, ClicksOf(key));
-        return;
-    }
-    // Qt keeps a shown icon waiting while the desktop has no notification area and
-    // embeds it as soon as one appears.
-    icon.qt->show();
+    if (!icon.xembed)
+        icon.xembed = std::make_unique<XEmbedIcon>(icon.look, ClicksOf(key));
 }
 
 void FollowNotifyIconHost()
@@ -273,10 +263,9 @@ std::int32_t Add(const Key& key, const Request& r)
     static const bool listening =
         (OnComeBackRequest(BringBackIconWindows), OnNotifyIconHostChange(FollowNotifyIconHost), true);
     (void)listening;
-    CurrentNotifyIconHost();  // looked for before the toolkit looks, with its first icon
     TrayIcon& icon = Icons()[key];
     icon.hWnd = r.hWnd;
-    icon.qt = MakeToolkitIcon(key);
+    icon.messages = new QObject;
     Apply(icon, r);
     Place(key, icon);
     return 1;
@@ -296,9 +285,9 @@ std::int32_t Delete(const Key& key)
     auto it = Icons().find(key);
     if (it == Icons().end())
         return 0;
-    QSystemTrayIcon* qt = it->second.qt;
+    QObject* messages = it->second.messages;
     Icons().erase(it);
-    Retire(qt);
+    Retire(messages);
     return 1;
 }
 
@@ -308,6 +297,11 @@ std::map<Key, TrayIcon>& Icons()
 {
     static std::map<Key, TrayIcon> icons;
     return icons;
+}
+
+void Click(const Key& key, QSystemTrayIcon::ActivationReason reason)
+{
+    Deliver(key, reason, std::nullopt);
 }
 
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)

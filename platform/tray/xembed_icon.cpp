@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -78,13 +77,13 @@ void RequestDock(xcb_connection_t* c, xcb_window_t tray, xcb_window_t window)
 // double-click time a double-click, the right and middle presses their own).
 class XEmbedIcon::Window : public QWidget {
 public:
-    Window(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicked)
+    Window(const IconLook& look, StatusNotifierItem::Clicked clicked)
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint),
           m_look(look), m_clicked(std::move(clicked))
     {
         setAttribute(Qt::WA_AlwaysShowToolTips);
         setAttribute(Qt::WA_QuitOnClose, false);
-        setToolTip(look.toolTip());
+        setToolTip(look.toolTip);
         setGeometry(0, 0, 22, 22);  // the tray gives it the size it shows icons at
         createWinId();
         // The window shows its parent's background where nothing is drawn on it: the
@@ -97,7 +96,7 @@ public:
 
     void LookChanged()
     {
-        setToolTip(m_look.toolTip());
+        setToolTip(m_look.toolTip);
         update();
     }
 
@@ -112,7 +111,7 @@ protected:
         QPainter painter(this);
         if (!m_background.isNull())
             painter.drawPixmap(0, 0, m_background);
-        m_look.icon().paint(&painter, rect());
+        m_look.icon.paint(&painter, rect());
     }
     void resizeEvent(QResizeEvent* event) override
     {
@@ -148,12 +147,12 @@ private:
         return screen()->grabWindow(winId());
     }
 
-    QSystemTrayIcon& m_look;
+    const IconLook& m_look;
     StatusNotifierItem::Clicked m_clicked;
     QPixmap m_background;
 };
 
-XEmbedIcon::XEmbedIcon(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicked)
+XEmbedIcon::XEmbedIcon(const IconLook& look, StatusNotifierItem::Clicked clicked)
     : m_look(look), m_clicked(std::move(clicked))
 {
     if (xcb_connection_t* c = Connection()) {
@@ -168,7 +167,8 @@ XEmbedIcon::XEmbedIcon(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicke
 XEmbedIcon::~XEmbedIcon()
 {
     qGuiApp->removeNativeEventFilter(this);
-    delete m_window.data();
+    if (!x11::ServerLost())  // the tray went with the server
+        delete m_window.data();
 }
 
 void XEmbedIcon::LookChanged()

@@ -1,8 +1,10 @@
-// Internal: an icon of the layer's own in an XEmbed tray, for when the toolkit's icon
-// cannot go there. The toolkit chooses its kind of notification area once, with its first
-// icon: started while a StatusNotifierItem host was on the session bus, it puts every icon
-// on the bus for the rest of the program's life, even once that host has gone and only an
-// XEmbed tray is left.
+// Internal: the icon in an XEmbed tray, in a window of the layer's own. The toolkit's own
+// icon is not used: it chooses its kind of notification area once, as it is made, by
+// asking the session bus's watcher and waiting for the answer (a watcher that never
+// answers held the program up for 25 s); started while a StatusNotifierItem host was on
+// the bus, it puts every icon on the bus for the rest of the program's life, even once
+// that host has gone and only an XEmbed tray is left; and it draws itself, and keeps a
+// copy of the tray's background, at whatever size the tray gives it.
 #pragma once
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
@@ -11,16 +13,13 @@
 
 #include "platform/tray/status_notifier_impl.h"
 
-class QSystemTrayIcon;
-
 namespace platform {
 
 class XEmbedIcon : private QAbstractNativeEventFilter {
 public:
-    // Shows the look of the toolkit's icon (its picture and tooltip) in the desktop's XEmbed
-    // tray, now or as soon as one starts, and passes the clicks on as the toolkit's own
-    // XEmbed icon reports them.
-    XEmbedIcon(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicked);
+    // Shows the look (its picture and tooltip) in the desktop's XEmbed tray, now or as soon
+    // as one starts, and passes the clicks on as the toolkit's own XEmbed icon reports them.
+    XEmbedIcon(const IconLook& look, StatusNotifierItem::Clicked clicked);
     // Takes the icon out of the tray.
     ~XEmbedIcon() override;
     XEmbedIcon(const XEmbedIcon&) = delete;
@@ -35,7 +34,7 @@ private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
     void Dock();
 
-    QSystemTrayIcon& m_look;
+    const IconLook& m_look;
     StatusNotifierItem::Clicked m_clicked;
     QPointer<Window> m_window;
     std::uint32_t m_root = 0;       // 0 without an X server

@@ -40,19 +40,20 @@ class SessionBus:
 
 
 class StatusNotifierHost:
-    """The suite's stand-in host on a session bus of its own, or on the one given."""
+    """The suite's stand-in host on a session bus of its own, or on the one given; with
+    no_host, a watcher that says no host is registered."""
 
-    def __init__(self, test, desktop, bus=None, replace=False):
+    def __init__(self, test, desktop, bus=None, replace=False, no_host=False):
         self.test, self.desktop = test, desktop
         self.bus = bus or SessionBus(test, desktop)
         self.env = self.bus.env
         self.host = None
-        self.start(replace)
+        self.start(replace, no_host)
 
-    def start(self, replace=False):
+    def start(self, replace=False, no_host=False):
         """Starts the host (again): it owns the watcher's name once it says it is ready,
         taken over from the host that held it when it replaces that one."""
-        args = ["--replace"] if replace else []
+        args = (["--replace"] if replace else []) + (["--no-host"] if no_host else [])
         self.host = host = subprocess.Popen([os.path.join(harness.BIN_DIR, "e2e-sni-host")] + args,
                                             env=dict(self.desktop.env, **self.env), stdin=subprocess.PIPE,
                                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
