@@ -144,6 +144,7 @@ struct Message {
     std::uint32_t hWnd = 0;
     std::uint32_t message = 0;
     std::optional<QPoint> at;
+    unsigned request = 0;  // the number it arrived under, as a request that may open the menu
 };
 
 // The icon's callback: the mouse message reaches the window as a mouse move whose x
@@ -176,7 +177,7 @@ void RunMessage(const Message& m)
         std::uint32_t message = m.message;
         if (message == kBringBack)
             message = window->Visible() ? WM_LBUTTONUP : WM_LBUTTONDBLCLK;
-        const PopupPlace place(m.at);
+        const PopupPlace place(m.at, m.request);
         window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
     }
     --g_messagesRunning;
@@ -191,7 +192,7 @@ void DeliverMessage(const TrayIcon& icon, std::uint32_t message, std::optional<Q
 {
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
-    QMetaObject::invokeMethod(icon.messages, [m = Message{icon.hWnd, message, at}] { RunMessage(m); },
+    QMetaObject::invokeMethod(icon.messages, [m = Message{icon.hWnd, message, at, PopupRequestArrives()}] { RunMessage(m); },
                               Qt::QueuedConnection);
 }
 

@@ -33,7 +33,8 @@
 //   contextmenu X Y [N]
 //                    asks the first item for its menu at the screen point X, Y, as a host
 //                    that shows no menu itself does at a right click (ContextMenu), N
-//                    times (once by default) without waiting
+//                    times (once by default), each sent before the first is answered;
+//                    done once the item has answered them all
 //   theme            the first item's icon as a host that looks it up by name finds it:
 //                    "theme <IconThemePath>", "name <IconName>", then for each folder
 //                    that the theme's hicolor/index.theme names, "size <Size> <Type>" and
@@ -51,6 +52,7 @@
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
@@ -425,6 +427,17 @@ void PrintTheme(const QString& service, const QString& path)
     }
 }
 
+// Lets the bus's messages in until the condition holds, for half a minute at most.
+template <class Condition>
+bool WaitFor(Condition holds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!holds() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return holds();
+}
+
 void RunOnItem(const QString& service, const QString& path, const QStringList& words)
 {
     const QString interface = QStringLiteral("org.kde.StatusNotifierItem");
@@ -439,9 +452,18 @@ void RunOnItem(const QString& service, const QString& path, const QStringList& w
     } else if (words[0] == "contextmenu" && words.size() >= 3) {
         QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("ContextMenu"));
         ask << words[1].toInt() << words[2].toInt();
+        // All sent before the first is answered; each answered once the item has taken it.
         const int times = words.size() > 3 ? words[3].toInt() : 1;
-        for (int i = 0; i < times; ++i)
-            QDBusConnection::sessionBus().send(ask);
+        int answered = 0;
+        for (int i = 0; i < times; ++i) {
+            auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), qApp);
+            QObject::connect(call, &QDBusPendingCallWatcher::finished, [&answered](QDBusPendingCallWatcher* done) {
+                ++answered;
+                done->deleteLater();
+            });
+        }
+        if (!WaitFor([&] { return answered == times; }))
+            Say(QStringLiteral("unanswered %1").arg(times - answered));
     } else if (words[0] == "look") {
         QDBusInterface item(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                             QDBusConnection::sessionBus());
@@ -484,17 +506,6 @@ void RunOnItem(const QString& service, const QString& path, const QStringList& w
             }
         }
     }
-}
-
-// Lets the bus's messages in until the condition holds, for half a minute at most.
-template <class Condition>
-bool WaitFor(Condition holds)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!holds() && waited.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    return holds();
 }
 
 // The host drops out and comes back at once, and the question the item asked while it
