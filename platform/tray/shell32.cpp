@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <algorithm>
 #include <deque>
@@ -21,6 +22,7 @@
 #include "platform/seams/seams.h"
 #include "platform/system/instance.h"
 #include "platform/system/tick_source.h"
+#include "platform/tray/icon_theme.h"
 #include "platform/tray/menu_export.h"
 #include "platform/tray/notify_host.h"
 #include "platform/tray/status_notifier_impl.h"
@@ -264,6 +266,10 @@ std::int32_t Add(const Key& key, const Request& r)
     static const bool listening =
         (OnComeBackRequest(BringBackIconWindows), OnNotifyIconHostChange(FollowNotifyIconHost), true);
     (void)listening;
+    // The pictures' files that earlier runs left behind go as this one starts, once its
+    // windows are up.
+    static const bool swept = (QTimer::singleShot(0, qApp, [] { IconTheme::RemoveLeftBehind(); }), true);
+    (void)swept;
     TrayIcon& icon = Icons()[key];
     icon.hWnd = r.hWnd;
     icon.messages = new QObject;

@@ -6,7 +6,7 @@ running its command, and a flood of clicks that the clock lives through. The ico
 pictures come at each size that panels show icons at, each drawn for its size: only black,
 white and transparent pixels, the face's drawing at a whole number of pixels a pixel; a
 host that looks the icon up by its name finds the same pictures, one for each size, in a
-theme of the icon's own that goes with it. The icon's own clicks as such a host reports them: one click brings a hidden clock back, and a
+theme of the icon's own that goes with it, or at the next start when its run was killed. The icon's own clicks as such a host reports them: one click brings a hidden clock back, and a
 menu asked for at a point opens there. The icon follows the host: to one that starts after
 the clock or starts again, and back to the XEmbed tray when the host is gone for good. A
 menu asked for at any point at all opens there, at every scale, kept on the screen; asked
@@ -509,6 +509,23 @@ class StatusNotifierTest(harness.DesktopTest):
         self.program.popen.send_signal(signal.SIGTERM)
         self.assertEqual(self.program.wait_exit(10), 0)
         self.assertFalse(os.path.exists(os.path.dirname(folder)))
+
+    def test_the_icon_folders_of_killed_runs_go_at_the_next_start(self):
+        left = []
+        for _ in range(3):
+            self.start()
+            left.append(os.path.dirname(theme_pictures(self.host.ask("theme"))[0]))
+            self.program.popen.kill()
+            self.program.wait_exit(10)
+        # Each start removes what the runs before it left; the last one's is still there.
+        self.assertTrue(os.path.isdir(left[-1]))
+        self.start()
+        harness.wait_until(lambda: not any(os.path.lexists(folder) for folder in left), 10,
+                           "the killed runs' folders gone")
+        # This run's own is there, and is the only one.
+        folder = os.path.dirname(theme_pictures(self.host.ask("theme"))[0])
+        self.assertEqual([name for name in os.listdir(self.desktop.runtime) if "-icons-" in name],
+                         [os.path.basename(folder)])
 
 
 if __name__ == "__main__":
