@@ -40,8 +40,10 @@ void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click, int
         case TrayClick::RightClick: Click(it->first, QSystemTrayIcon::Context); break;
         }
     }
-    // The window's handler runs from the event queue, as it does for a real click.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // The window's handler runs from the event queue, as it does for a real click: each
+    // message in a turn of its own.
+    while (MessagesPosted())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 }  // namespace seams

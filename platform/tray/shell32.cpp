@@ -143,7 +143,7 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
 // One message on its way to an icon's window, with the place on the screen that the
 // notification area named for the menu it may open.
 struct Message {
-    std::uint32_t hWnd = 0;
+    Key icon;
     std::uint32_t message = 0;
     std::optional<QPoint> at;
     unsigned request = 0;  // the number it arrived under, as a request that may open the menu
@@ -175,7 +175,7 @@ void RunMessage(const Message& m)
     }
     ++g_messagesRunning;
     TickSource::CatchUpAll();  // the click may change what the timers draw
-    if (Window* window = WindowFromHandle(m.hWnd)) {
+    if (Window* window = WindowFromHandle(m.icon.first)) {
         std::uint32_t message = m.message;
         if (message == kBringBack)
             message = window->Visible() ? WM_LBUTTONUP : WM_LBUTTONDBLCLK;
@@ -190,12 +190,50 @@ void RunMessage(const Message& m)
     }
 }
 
-void DeliverMessage(const TrayIcon& icon, std::uint32_t message, std::optional<QPoint> at)
+// The messages posted and not yet run, in order. They wait in a queue of the layer's own,
+// each taking a turn of its own in the event loop, one turn posted at a time: a handler
+// that lets pending events run finds the next one waiting, as it would find a message
+// that the toolkit queued. A flood of them (100,000 clicks reported over the session bus)
+// grew the toolkit's queue for good; this one gives its memory back as it empties.
+std::deque<Message>& PostedMessages()
+{
+    static std::deque<Message> posted;
+    return posted;
+}
+bool g_turnPosted = false;
+
+void PostTurn()
+{
+    if (g_turnPosted || PostedMessages().empty())
+        return;
+    g_turnPosted = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            g_turnPosted = false;
+            if (PostedMessages().empty())
+                return;
+            const Message m = PostedMessages().front();
+            PostedMessages().pop_front();
+            PostTurn();  // before the message runs, so that its handler finds the next
+            RunMessage(m);
+        },
+        Qt::QueuedConnection);
+}
+
+void DeliverMessage(const Key& key, const TrayIcon& icon, std::uint32_t message, std::optional<QPoint> at)
 {
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
-    QMetaObject::invokeMethod(icon.messages, [m = Message{icon.hWnd, message, at, PopupRequestArrives()}] { RunMessage(m); },
-                              Qt::QueuedConnection);
+    PostedMessages().push_back(Message{key, message, at, PopupRequestArrives()});
+    PostTurn();
+}
+
+// An icon taken away gets no more of its messages.
+void ForgetMessages(const Key& key)
+{
+    for (std::deque<Message>* queue : {&PostedMessages(), &WaitingMessages()})
+        std::erase_if(*queue, [&key](const Message& m) { return m.icon == key; });
 }
 
 void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at)
@@ -204,13 +242,7 @@ void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::opti
     if (it == Icons().end())
         return;
     TrayIcon& icon = it->second;
-    DeliverMessage(icon, MouseMessage(icon, reason), at);
-}
-
-void Retire(QObject* messages)
-{
-    // The click that asked for the removal may still be running, posted to it.
-    messages->deleteLater();
+    DeliverMessage(key, icon, MouseMessage(icon, reason), at);
 }
 
 StatusNotifierItem::Clicked ClicksOf(const Key& key)
@@ -254,7 +286,7 @@ void FollowNotifyIconHost()
 void BringBackIconWindows()
 {
     for (const auto& [key, icon] : Icons())
-        DeliverMessage(icon, kBringBack, std::nullopt);
+        DeliverMessage(key, icon, kBringBack, std::nullopt);
 }
 
 std::int32_t Add(const Key& key, const Request& r)
@@ -272,7 +304,6 @@ std::int32_t Add(const Key& key, const Request& r)
     (void)swept;
     TrayIcon& icon = Icons()[key];
     icon.hWnd = r.hWnd;
-    icon.messages = new QObject;
     Apply(icon, r);
     Place(key, icon);
     return 1;
@@ -292,9 +323,8 @@ std::int32_t Delete(const Key& key)
     auto it = Icons().find(key);
     if (it == Icons().end())
         return 0;
-    QObject* messages = it->second.messages;
     Icons().erase(it);
-    Retire(messages);
+    ForgetMessages(key);
     return 1;
 }
 
@@ -309,6 +339,11 @@ std::map<Key, TrayIcon>& Icons()
 void Click(const Key& key, QSystemTrayIcon::ActivationReason reason)
 {
     Deliver(key, reason, std::nullopt);
+}
+
+bool MessagesPosted()
+{
+    return !PostedMessages().empty();
 }
 
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)

@@ -12,8 +12,6 @@
 #include "platform/tray/status_notifier_impl.h"
 #include "platform/tray/xembed_icon_impl.h"
 
-class QObject;
-
 namespace platform {
 
 class MenuItem;
@@ -21,7 +19,6 @@ class MenuItem;
 // One icon in the notification area and where its clicks go.
 struct TrayIcon {
     IconLook look;
-    QObject* messages = nullptr;  // where its clicks are posted to its window; goes with it
     std::uint32_t hWnd = 0;
     std::uint32_t callbackMessage = 0;  // 0 when the record asked for no messages
     std::uint32_t hIcon = 0;
@@ -40,5 +37,7 @@ using Key = std::pair<std::uint32_t, std::uint32_t>;  // hWnd, uID
 std::map<Key, TrayIcon>& Icons();
 // A click on an icon, as the notification area that shows it reports it.
 void Click(const Key& key, QSystemTrayIcon::ActivationReason reason);
+// Whether messages of the icons' are posted to their windows and have not run yet.
+bool MessagesPosted();
 
 }  // namespace platform

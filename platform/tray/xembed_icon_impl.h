@@ -8,6 +8,7 @@
 #pragma once
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
+#include <QWindow>
 
 #include <cstdint>
 
@@ -30,13 +31,24 @@ public:
 
     class Window;  // the icon's window, which the tray takes in
 
+    // The size a tray is expected to give the icon, and the largest the icon is drawn at,
+    // in the screen's own pixels: a tray may make its window any size at all (4000 x 4000
+    // pixels, whose drawing and copy of the tray's background took some 200 MB), and the
+    // icon is drawn in its middle, no larger.
+    static constexpr int kTraySize = 22;
+    static constexpr int kLargestIcon = 256;
+
 private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
     void Dock();
+    void Undock();
+    void Fit(int width, int height);
 
     const IconLook& m_look;
     StatusNotifierItem::Clicked m_clicked;
-    QPointer<Window> m_window;
+    std::uint32_t m_holder = 0;  // the window the tray takes in, 0 while there is none
+    QPointer<QWindow> m_holderWindow;  // the toolkit's hold on it, as the icon's window's parent
+    QPointer<Window> m_window;  // the icon's window, inside it
     std::uint32_t m_root = 0;       // 0 without an X server
     std::uint32_t m_manager = 0;    // MANAGER: a tray's word that it started
     std::uint32_t m_selection = 0;  // the tray's selection on the screen
