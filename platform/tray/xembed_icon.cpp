@@ -75,7 +75,7 @@ void RequestDock(xcb_connection_t* c, xcb_window_t tray, xcb_window_t window)
 }
 
 // The visual the tray asks its icons to use (_NET_SYSTEM_TRAY_VISUAL), when it is one with
-// an alpha channel (a tray on a compositing desktop): its id and its colormap's visual.
+// an alpha channel (a tray on a compositing desktop): its id and its depth.
 struct TrayVisual {
     xcb_visualid_t id = 0;  // 0: the screen's own, the tray's background seen through
     std::uint8_t depth = 0;
@@ -98,25 +98,30 @@ TrayVisual AlphaVisualOf(xcb_connection_t* c, xcb_window_t tray)
 
 // The window the tray takes in: one of the layer's own, which the tray may size as it
 // likes, without a picture of its own (its parent's background shows through, or nothing
-// on a tray with an alpha channel); the icon is drawn in a window inside it.
-xcb_window_t MakeHolder(xcb_connection_t* c, const TrayVisual& visual)
+// on a tray with an alpha channel); the icon is drawn in a window inside it. No window
+// manager takes it, not even for the moment that a tray which has ended leaves it on the
+// screen.
+// A visual of its own needs a colormap of its own, which goes with the window.
+xcb_window_t MakeHolder(xcb_connection_t* c, const TrayVisual& visual, xcb_colormap_t& colormap)
 {
     xcb_screen_t* screen = Screen(c);
     const xcb_window_t holder = xcb_generate_id(c);
+    constexpr std::uint16_t kSize = XEmbedIcon::kTraySize;
+    colormap = XCB_NONE;
     if (visual.id) {
-        const xcb_colormap_t colormap = xcb_generate_id(c);
+        colormap = xcb_generate_id(c);
         xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual.id);
-        const std::uint32_t values[] = {0, 0, XCB_EVENT_MASK_STRUCTURE_NOTIFY, colormap};
-        xcb_create_window(c, visual.depth, holder, screen->root, 0, 0, XEmbedIcon::kTraySize, XEmbedIcon::kTraySize, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, visual.id,
-                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
-        xcb_free_colormap(c, colormap);
+        const std::uint32_t values[] = {0, 0, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY, colormap};
+        xcb_create_window(c, visual.depth, holder, screen->root, 0, 0, kSize, kSize, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          visual.id,
+                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+                              XCB_CW_COLORMAP,
+                          values);
     } else {
-        const std::uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, holder, screen->root, 0, 0, XEmbedIcon::kTraySize,
-                          XEmbedIcon::kTraySize, 0,
+        const std::uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, holder, screen->root, 0, 0, kSize, kSize, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                          XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
+                          XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     }
     // The tray maps it once it has taken it in.
     const std::uint32_t info[] = {0, 1};  // XEmbed version 0, mapped
@@ -258,7 +263,7 @@ void XEmbedIcon::Dock()
         return;
     Undock();
     const TrayVisual visual = AlphaVisualOf(c, tray);
-    m_holder = MakeHolder(c, visual);
+    m_holder = MakeHolder(c, visual, m_colormap);
     m_holderWindow = QWindow::fromWinId(m_holder);
     m_window = new Window(m_look, m_clicked, visual.id != 0);
     m_window->windowHandle()->setParent(m_holderWindow);
@@ -270,12 +275,14 @@ void XEmbedIcon::Undock()
 {
     delete m_window.data();
     delete m_holderWindow.data();
-    if (m_holder != XCB_WINDOW_NONE)
-        if (xcb_connection_t* c = Connection()) {
-            xcb_destroy_window(c, m_holder);
-            xcb_flush(c);
-        }
+    if (xcb_connection_t* c = Connection(); c && m_holder != XCB_WINDOW_NONE) {
+        xcb_destroy_window(c, m_holder);
+        if (m_colormap != XCB_NONE)
+            xcb_free_colormap(c, m_colormap);
+        xcb_flush(c);
+    }
     m_holder = XCB_WINDOW_NONE;
+    m_colormap = XCB_NONE;
 }
 
 // The icon's window in the middle of the tray's, no larger than kLargestIcon; the tray

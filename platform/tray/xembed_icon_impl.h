@@ -47,6 +47,7 @@ private:
     const IconLook& m_look;
     StatusNotifierItem::Clicked m_clicked;
     std::uint32_t m_holder = 0;  // the window the tray takes in, 0 while there is none
+    std::uint32_t m_colormap = 0;  // its colormap, where it has one of its own
     QPointer<QWindow> m_holderWindow;  // the toolkit's hold on it, as the icon's window's parent
     QPointer<Window> m_window;  // the icon's window, inside it
     std::uint32_t m_root = 0;       // 0 without an X server
