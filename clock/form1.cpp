@@ -20,6 +20,7 @@ platform::WindowDesign ClockDesign()
 {
     platform::WindowDesign d;
     d.name = "Form1";
+    d.accessibleName = "TokibakoDesk";
     d.clientWidth = 1770;
     d.clientHeight = 1290;  // the startup sets the outer height, which leaves 1200
     d.everyWorkspace = true;  // a desktop clock stays in view whichever workspace is shown
@@ -53,6 +54,9 @@ Form1::Form1()
     Picture3.onMouseUp = [this](int button, int, float, float) { Picture3_MouseUp(button); };
     Picture5.onMouseDown = [this](int button, int, float, float) { Picture5_MouseDown(button); };
     Picture5.onMouseUp = [this](int button, int, float, float) { Picture5_MouseUp(button); };
+    // Named as the menu items that do the same.
+    Picture3.SetAccessibleName("終了");
+    Picture5.SetAccessibleName("情報ｳｲﾝﾄﾞｳ");
     Timer1.SetSkipped([this](std::int64_t count) { Timer1_Skipped(count); });
     Timer1.DrawsOn(*this);
 
@@ -130,6 +134,12 @@ void Form1::OnMouseDown(int button, int, float x, float y)
         platform::PopupMenu(menuTray);
     else if (button == platform::kLeftButton)
         BeginDrag(x, y);
+}
+
+// The keyboard's way to the menu that a right click on the face opens.
+void Form1::OnMenuKey()
+{
+    platform::PopupMenu(menuTray);
 }
 
 void Form1::OnMouseUp(int, int, float, float)

@@ -63,6 +63,7 @@ public:
     void OnMouseMove(int button, int shift, float x, float y) override;
     void OnMouseUp(int button, int shift, float x, float y) override;
     void OnDblClick() override;
+    void OnMenuKey() override;
     void OnMovedByDesktop() override;
     void OnEndRequested() override;
 

@@ -63,42 +63,38 @@ float Overlap(float a, float aLength, float b, float bLength)
     return std::min(a + aLength, b + bLength) - std::max(a, b);
 }
 
-float Gap(float a, float aLength, float b, float bLength)
+// Keeps a start within a span, at its near edge when the window is the larger.
+float Within(float start, float length, float spanStart, float spanLength)
 {
-    return std::max({0.0f, b - (a + aLength), a - (b + bLength)});
+    return std::max(spanStart, std::min(start, spanStart + spanLength - length));
 }
 
-// Keeps a start within a screen's span, at its near edge when the window is the larger.
-float Within(float start, float length, float screenStart, float screenLength)
-{
-    return std::max(screenStart, std::min(start, screenStart + screenLength - length));
-}
+// How much of the face a person needs to see and take hold of, each way: 16 pixels, twice
+// the corner buttons. The frame around the face takes no drag.
+constexpr float kGrip = 16 * platform::kTwipsPerPixel;
 
-// A position saved on a monitor since removed would leave the window where the user can
-// neither see it nor drag it back: such a window goes wholly inside the nearest screen.
-void KeepOnScreen(platform::Window& window)
+// A position saved on a monitor since removed, or one that leaves a strip of a pixel at
+// an edge or the face under a panel, would leave the clock where the user can neither see
+// it nor drag it back. Such a clock comes wholly into the work area of the screen it
+// covers the most of, or the nearest; one that shows a grip of its face inside the work
+// area of a screen stays where the user put it.
+void KeepInReach(platform::Window& window)
 {
-    const std::vector<platform::ScreenArea> screens = platform::Screens();
+    const std::vector<platform::ScreenArea> workAreas = platform::WorkAreas();
+    if (workAreas.empty())
+        return;  // nothing known to bring it to
     const float left = window.Left(), top = window.Top();
     const float width = window.Width(), height = window.Height();
-    // What counts is the pixels the window covers: a fraction of a pixel on a screen
-    // rounds away.
+    // What counts is the pixels the window covers: a fraction of a pixel rounds away.
     const platform::ScreenArea at = platform::Occupied(left, top, width, height);
-    const platform::ScreenArea* nearest = nullptr;
-    float nearestDistance = 0;
-    for (const platform::ScreenArea& s : screens) {
-        if (Overlap(at.left, at.width, s.left, s.width) > 0 && Overlap(at.top, at.height, s.top, s.height) > 0)
+    const float frameX = (width - window.ScaleWidth()) / 2, frameY = (height - window.ScaleHeight()) / 2;
+    const platform::ScreenArea face{at.left + frameX, at.top + frameY, window.ScaleWidth(), window.ScaleHeight()};
+    for (const platform::ScreenArea& work : workAreas)
+        if (Overlap(face.left, face.width, work.left, work.width) >= kGrip &&
+            Overlap(face.top, face.height, work.top, work.height) >= kGrip)
             return;
-        const float dx = Gap(at.left, at.width, s.left, s.width), dy = Gap(at.top, at.height, s.top, s.height);
-        const float distance = dx * dx + dy * dy;
-        if (!nearest || distance < nearestDistance) {
-            nearest = &s;
-            nearestDistance = distance;
-        }
-    }
-    if (nearest)
-        window.Move(Within(left, width, nearest->left, nearest->width),
-                    Within(top, height, nearest->top, nearest->height));
+    const platform::ScreenArea work = platform::WorkArea(at);
+    window.Move(Within(left, width, work.left, work.width), Within(top, height, work.top, work.height));
 }
 
 }  // namespace
@@ -134,7 +130,7 @@ void Form1::LoadSettings()
         Move(float(extension->windowLeft), float(extension->windowTop));
     else
         Move(settings.windowLeft, settings.windowTop);
-    KeepOnScreen(*this);
+    KeepInReach(*this);
 
     // Any non-zero value counts as true.
     menuTop.SetChecked(settings.onTop != 0);

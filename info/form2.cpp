@@ -15,6 +15,7 @@ platform::WindowDesign InfoDesign()
 {
     platform::WindowDesign d;
     d.name = "Form2";
+    d.accessibleName = "情報ｳｲﾝﾄﾞｳ";  // as the menu item that shows it
     d.clientWidth = 1770;  // the clock window's client width
     d.clientHeight = 1365;
     d.left = 45;  // until the window is placed by the clock window
@@ -53,6 +54,16 @@ void Form2::Form_Load()
     HangFromClock();
     ShowPage();
     Timer1.SetEnabled(true);
+}
+
+// The window manager's close (Alt+F4) closes the info window as its button on the clock
+// does: it hides, and 情報ｳｲﾝﾄﾞｳ loses its tick.
+void Form2::OnCloseRequested()
+{
+    if (m_clock.menuMemory.Checked())
+        m_clock.menuMemory_Click();
+    else
+        Hide();
 }
 
 void Form2::HScroll1_Change()

@@ -38,6 +38,7 @@ public:
     void Form_Load();
     void HScroll1_Change();
     void Timer1_Timer();
+    void OnCloseRequested() override;
 
     // Clears the window and draws the header, the current page and the page counter.
     void ShowPage();

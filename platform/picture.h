@@ -61,6 +61,8 @@ public:
 
     Surface& surface();
     bool Visible() const;
+    // Named, the box is a button to screen readers, which press it as a left click does.
+    void SetAccessibleName(const std::string& name);
 
     std::function<void(int button, int shift, float x, float y)> onMouseDown;
     std::function<void(int button, int shift, float x, float y)> onMouseUp;

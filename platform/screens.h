@@ -11,6 +11,10 @@ struct ScreenArea {
 // Every screen that is connected now; empty when the toolkit knows of none.
 std::vector<ScreenArea> Screens();
 
+// The work area of every screen that is connected now, in the order of Screens(): the
+// screen less the strips that panels and docks keep for themselves (see WorkArea).
+std::vector<ScreenArea> WorkAreas();
+
 // The area that a window of this outer size, moved to left and top, will really cover:
 // its position rounded to whole pixels as a move rounds it, in twips.
 ScreenArea Occupied(float left, float top, float width, float height);

@@ -24,6 +24,8 @@ struct WindowDesign {
     // The design's name of the window (Form1, Form2): the role by which a window manager's
     // rules tell the windows of one program apart (sway's for_window, for one).
     std::string name;
+    // What a screen reader calls the window; none: its caption.
+    std::string accessibleName;
 };
 
 class Window {
@@ -75,6 +77,12 @@ public:
     virtual void OnMovedByDesktop();
     // The desktop or a signal asks the program to end.
     virtual void OnEndRequested();
+    // The window manager asks to close the window (its close box, Alt+F4); unless the
+    // window answers it otherwise, that asks the program to end.
+    virtual void OnCloseRequested();
+    // The keyboard asks for the window's menu (the Menu key, Shift+F10). A menu popped up
+    // meanwhile opens at the window's client area, not at the pointer.
+    virtual void OnMenuKey();
 
     struct Impl;
     Impl& impl() { return *m_impl; }

@@ -9,6 +9,7 @@ test=(xvfb xauth icewm xdotool x11-utils x11-apps python3 metacity xfwm4 dbus-da
       desktop-file-utils appstream man-db openbox dbus-x11 fluxbox trayer xfce4-panel xfconf kwin-x11 wmctrl
       x11-xserver-utils  # xrdb, which sets Xft.dpi for the scaled desktops
       gnome-shell gnome-shell-extension-appindicator  # GNOME's top bar, with its icon host
+      at-spi2-core python3-pyatspi  # the accessibility bus, and a screen reader's view of it
       clang libclang-rt-14-dev)  # the fuzz test: libFuzzer's runtime is only recommended by clang
 
 want=("${build[@]}")

@@ -208,5 +208,31 @@ TEST_F(FaceTest, HandsWithTheAnalogueClockOffTouchNoDrawingState)
     EXPECT_EQ(Others(0, 80), 0);
 }
 
+// The face is the desktop's button face where the black readouts read on it at 4.5:1,
+// and the light face they were drawn for on a darker one.
+TEST(FaceColour, TheDesktopsButtonFaceWhereBlackReadsOnIt)
+{
+    constexpr Colour kLight = RGB(239, 239, 239);
+    const struct {
+        const char* scheme;
+        Colour button, face;
+    } cases[] = {
+        {"the toolkit's light palette", kLight, kLight},
+        {"a light scheme of its own", RGB(239, 240, 241), RGB(239, 240, 241)},
+        {"pale yellow", RGB(255, 255, 224), RGB(255, 255, 224)},
+        {"grey, black on it 4.56:1", RGB(117, 117, 117), RGB(117, 117, 117)},
+        {"grey, black on it 4.49:1", RGB(116, 116, 116), kLight},
+        {"Breeze Dark", RGB(49, 54, 59), kLight},
+        {"navy", RGB(0, 0, 128), kLight},
+        {"high contrast", kBlack, kLight},
+    };
+    for (const auto& c : cases) {
+        platform::seams::SetDesktopButtonFace(c.button);
+        Form1 form;
+        EXPECT_EQ(form.surface().BackColor(), c.face) << c.scheme;
+    }
+    platform::seams::SetDesktopButtonFace(std::nullopt);
+}
+
 }  // namespace
 }  // namespace tokibako

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 
 #include "platform/app.h"
 #include "test_eventually.h"
@@ -19,7 +20,18 @@
 namespace tokibako::testing {
 namespace {
 
-class Guard : public ClockWindowTest {};
+class Guard : public ClockWindowTest {
+protected:
+    // The clock started with the real guard, in the fixture's home, shown and then hidden.
+    Clock StartHiddenWithTheRealGuard() const
+    {
+        platform::seams::SetPrevInstance(std::nullopt);
+        auto form = Start();
+        form->Show();
+        form->ToggleVisibility();
+        return form;
+    }
+};
 
 TEST_F(Guard, ASecondStartShowsTheWarningAndEndsWithoutTouchingTheFile)
 {
@@ -102,10 +114,7 @@ TEST_F(Guard, OnlyTheSameUsersRequestBringsAHiddenClockBack)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can start a process of another user";
-    platform::seams::SetPrevInstance(std::nullopt);  // the real guard, in the fixture's home
-    auto form = Start();
-    form->Show();
-    form->ToggleVisibility();
+    auto form = StartHiddenWithTheRealGuard();
     ASSERT_FALSE(form->Visible());
     const fs::path socketPath = RequestSocket(home);
     ASSERT_FALSE(socketPath.empty());
@@ -133,6 +142,75 @@ TEST_F(Guard, OnlyTheSameUsersRequestBringsAHiddenClockBack)
               ssize_t(sizeof request - 1));
     close(fd);
     EXPECT_TRUE(PollUntil([&] { return form->Visible(); }, std::chrono::seconds(30)));
+}
+
+// A socket of this user's that speaks to the running copy's request socket.
+class RequestSender {
+public:
+    explicit RequestSender(const fs::path& socketPath) : m_fd(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+        m_connected = m_fd >= 0 && connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RequestSender()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    RequestSender(const RequestSender&) = delete;
+    RequestSender& operator=(const RequestSender&) = delete;
+
+    // Sends one datagram and lets the running copy's events run until it has read it (a
+    // datagram counts against its sender until then).
+    bool SendAndWaitUntilRead(const std::string& bytes)
+    {
+        if (!m_connected || send(m_fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
+            return false;
+        return PollUntil([&] {
+            int queued = 1;
+            return ioctl(m_fd, SIOCOUTQ, &queued) == 0 && queued == 0;
+        });
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
+
+// Only the whole message, nothing more and nothing less, is the request to come back.
+TEST_F(Guard, ADatagramThatIsNotExactlyTheRequestIsIgnored)
+{
+    auto form = StartHiddenWithTheRealGuard();
+    ASSERT_FALSE(form->Visible());
+    const fs::path socketPath = RequestSocket(home);
+    ASSERT_FALSE(socketPath.empty());
+    RequestSender sender(socketPath);
+
+    const std::string request = "tokibako:come-back";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"the request and its terminating zero", request + '\0'},
+        {"the request and a line's end", request + "\n"},
+        {"the request twice", request + request},
+        {"the request and a page more", request + std::string(4096, 'x')},
+        {"all of the request but its last byte", request.substr(0, request.size() - 1)},
+        {"the request's first byte", request.substr(0, 1)},
+        {"nothing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sender.SendAndWaitUntilRead(c.bytes)) << "the datagram was never read";
+        platform::DoEvents();  // what it might have set going runs now
+        EXPECT_FALSE(form->Visible());
+        if (form->Visible())
+            form->ToggleVisibility();  // hidden again for the next case
+    }
+    ASSERT_TRUE(sender.SendAndWaitUntilRead(request));
+    EXPECT_TRUE(PollUntil([&] { return form->Visible(); }));
 }
 
 }  // namespace

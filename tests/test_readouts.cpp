@@ -50,6 +50,31 @@ TEST(TimeText, TheFormatReadsAsTheToolkitWouldFormatIt)
                 }
 }
 
+// The time text in the user's locale keeps its separators and leading zeros, but shows the
+// hour as the 24-hour form counts it and no marker of the morning or afternoon: the
+// 12-hour form of the time line gives it the hour and the one marker it shows.
+TEST(TimeText, EveryLocaleGivesTheHourOfTheDayWithoutAMarker)
+{
+    const struct {
+        const char* locale;
+        int h, m, s;
+        const char* text;
+    } cases[] = {
+        {"ja_JP", 18, 23, 1, "18:23:01"}, {"ja_JP", 6, 23, 22, "6:23:22"},   {"ja_JP", 0, 15, 0, "0:15:00"},
+        {"en_US", 18, 23, 1, "18:23:01"}, {"en_US", 6, 23, 22, "6:23:22"},   {"en_US", 11, 12, 9, "11:12:09"},
+        {"en_US", 0, 15, 0, "0:15:00"},   {"en_US", 12, 0, 0, "12:00:00"},
+        {"de_DE", 18, 23, 1, "18:23:01"}, {"de_DE", 6, 23, 22, "06:23:22"},  {"de_DE", 0, 15, 0, "00:15:00"},
+        {"en_GB", 18, 23, 1, "18:23:01"}, {"en_GB", 6, 23, 22, "06:23:22"},  {"en_GB", 0, 15, 0, "00:15:00"},
+        {"ko_KR", 18, 23, 1, "18:23:01"},  // the marker before the time, and its blank
+    };
+    for (const auto& c : cases) {
+        const std::string format = platform::seams::TimeTextFormatIn(c.locale);
+        const auto texts = platform::seams::FormatTimeBothWays(format, c.locale, c.h, c.m, c.s);
+        EXPECT_EQ(texts.program, c.text) << c.locale << " (" << format << ") at " << c.h << ":" << c.m;
+        EXPECT_EQ(texts.toolkit, c.text) << c.locale << " (" << format << ") at " << c.h << ":" << c.m;
+    }
+}
+
 TEST(BeatText, TheBeatDayStartsAtEightOnJapansClock)
 {
     const struct {

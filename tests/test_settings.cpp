@@ -67,6 +67,8 @@ struct FileCase {
     int besideOpenForWriting = 0, besideRead = 0;
     bool xdgConfigHome = true;  // otherwise the per-user folder is ~/.config
     bool installed = false;     // the install step left its mark beside the program
+    // The part of each screen that panels leave free; none: the whole screen.
+    std::optional<std::vector<ScreenRect>> workAreas = std::nullopt;
 };
 
 const Bytes kFirstRunSaved = Words({0, 0, 0, 0, 0, -1, -1, -1, 0, -1, 0, 0, -1, 0}, 0);
@@ -152,25 +154,64 @@ std::vector<FileCase> FileCases()
         {"InstalledCopyPrefersThePerUserFile", kSaved, kOtherState, kSaved, kScreen, kOther, kOther, 0, 0, true,
          true},
     };
-    // A position whose every pixel is off the screen comes back, though a fraction of
-    // a twip would overlap it; one that keeps a row or column of pixels on it stays.
+    // On a 1024 x 768 screen the clock is 124 x 86 pixels, its face 118 x 80 inside a frame
+    // of 3. A position whose face shows at least 16 x 16 of its pixels inside the work area
+    // of a screen stays: a person can see it and drag it by them. One short of that, by a
+    // row, by a fraction of a twip that rounds it away, or because all of it lies off the
+    // screen or under a panel, comes wholly into the nearest work area.
+    const std::vector<ScreenRect> taskbar = {{0, 0, 1024, 742}};     // 26 pixels along the foot
+    const std::vector<ScreenRect> leftPanel = {{40, 0, 984, 768}};   // 40 pixels down the left
+    const std::vector<ScreenRect> topPanel = {{0, 24, 1024, 744}};   // 24 pixels along the top
     const struct {
         const char* name;
         int left, top, shownLeft, shownTop;
+        std::optional<std::vector<ScreenRect>> workAreas = std::nullopt;
+        std::vector<ScreenRect> screens = {{0, 0, 1024, 768}};
     } edges[] = {
         {"AboveByAFractionOfAPixel", 0, -1283, 0, 0},      {"AboveByAWholeWindow", 0, -1294, 0, 0},
-        {"OneRowShownAtTheTop", 0, -1282, 0, -1282},       {"BelowByAFractionOfAPixel", 0, 11513, 0, 11520 - 1290},
-        {"BelowFromTheLastPixel", 0, 11519, 0, 11520 - 1290}, {"OneRowShownAtTheBottom", 0, 11512, 0, 11512},
+        {"OneRowShownAtTheTop", 0, -1282, 0, 0},           {"BelowByAFractionOfAPixel", 0, 11513, 0, 11520 - 1290},
+        {"BelowFromTheLastPixel", 0, 11519, 0, 11520 - 1290}, {"OneRowShownAtTheBottom", 0, 11512, 0, 11520 - 1290},
         {"LeftByAFractionOfAPixel", -1853, 0, 0, 0},       {"LeftByAWholeWindow", -1859, 0, 0, 0},
-        {"OneColumnShownAtTheLeft", -1852, 0, -1852, 0},   {"RightByAFractionOfAPixel", 15353, 0, 15360 - 1860, 0},
-        {"RightFromTheLastPixel", 15359, 0, 15360 - 1860, 0}, {"OneColumnShownAtTheRight", 15352, 0, 15352, 0},
+        {"OneColumnShownAtTheLeft", -1852, 0, 0, 0},       {"RightByAFractionOfAPixel", 15353, 0, 15360 - 1860, 0},
+        {"RightFromTheLastPixel", 15359, 0, 15360 - 1860, 0}, {"OneColumnShownAtTheRight", 15352, 0, 15360 - 1860, 0},
+        {"OneColumnShownAtTheLeftOfWholePixels", -1845, 3000, 0, 3000},
+        // The face's 16 rows or columns on the screen, and one fewer.
+        {"GripShownAtTheTop", 3000, -1005, 3000, -1005},   {"ARowShortOfAGripAtTheTop", 3000, -1020, 3000, 0},
+        {"GripShownAtTheTopByAFraction", 3000, -1012, 3000, -1012},
+        {"ARowShortOfAGripAtTheTopByAFraction", 3000, -1013, 3000, 0},
+        {"GripShownAtTheBottom", 3000, 11235, 3000, 11235}, {"ARowShortOfAGripAtTheBottom", 3000, 11250, 3000, 10230},
+        {"GripShownAtTheBottomByAFraction", 3000, 11242, 3000, 11242},
+        {"ARowShortOfAGripAtTheBottomByAFraction", 3000, 11243, 3000, 10230},
+        {"GripShownAtTheLeft", -1575, 3000, -1575, 3000},  {"AColumnShortOfAGripAtTheLeft", -1590, 3000, 0, 3000},
+        {"GripShownAtTheLeftByAFraction", -1582, 3000, -1582, 3000},
+        {"AColumnShortOfAGripAtTheLeftByAFraction", -1583, 3000, 0, 3000},
+        {"GripShownAtTheRight", 15075, 3000, 15075, 3000}, {"AColumnShortOfAGripAtTheRight", 15090, 3000, 13500, 3000},
+        // Panels keep their strips: what lies under them cannot be reached.
+        {"OffEveryScreenIntoTheWorkArea", 30000, 20000, 13500, 742 * 15 - 1290, taskbar},
+        {"GripShownAboveTheTaskbar", 3000, 10845, 3000, 10845, taskbar},
+        {"ARowShortOfAGripAboveTheTaskbar", 3000, 10860, 3000, 742 * 15 - 1290, taskbar},
+        {"UnderTheTaskbar", 3000, 11250, 3000, 742 * 15 - 1290, taskbar},
+        {"GripShownBesideALeftPanel", -975, 3000, -975, 3000, leftPanel},
+        {"AColumnShortOfAGripBesideALeftPanel", -990, 3000, 600, 3000, leftPanel},
+        {"BehindALeftPanel", -1350, 3000, 600, 3000, leftPanel},
+        {"GripShownUnderATopPanel", 3000, -645, 3000, -645, topPanel},
+        {"ARowShortOfAGripUnderATopPanel", 3000, -660, 3000, 360, topPanel},
+        // Two screens side by side: a grip on either will do; the work area to come into
+        // is that of the screen the clock covers the most of.
+        {"GripShownOnTheSecondScreen", 15360 + 3000, 3000, 15360 + 3000, 3000, std::nullopt,
+         {{0, 0, 1024, 768}, {1024, 0, 1024, 768}}},
+        {"AcrossTwoScreens", 15360 - 900, 3000, 15360 - 900, 3000, std::nullopt,
+         {{0, 0, 1024, 768}, {1024, 0, 1024, 768}}},
+        {"UnderTheSecondScreensTaskbar", 15360 + 3000, 11250, 15360 + 3000, 742 * 15 - 1290,
+         std::vector<ScreenRect>{{0, 0, 1024, 768}, {1024, 0, 1024, 742}}, {{0, 0, 1024, 768}, {1024, 0, 1024, 768}}},
     };
     for (const auto& e : edges) {
         const State shown{float(e.shownLeft), float(e.shownTop), false, false, false, false, false, false, false,
                       false, false, false, true, false, 0};
-        cases.push_back({e.name, Words({e.left, e.top, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0), shown,
-                         Words({e.shownLeft, e.shownTop, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0),
-                         {{0, 0, 1024, 768}}});
+        FileCase c{e.name, Words({e.left, e.top, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0), shown,
+                   Words({e.shownLeft, e.shownTop, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 0), e.screens};
+        c.workAreas = e.workAreas;
+        cases.push_back(c);
     }
     return cases;
 }
@@ -186,6 +227,7 @@ TEST_P(SettingsFiles, StateAfterLoadAndBytesAtExit)
 {
     const FileCase& c = GetParam();
     platform::seams::SetScreens(c.screens);
+    platform::seams::SetWorkAreas(c.workAreas);
     if (c.file)
         WriteSettings(*c.file);
     if (!c.xdgConfigHome)

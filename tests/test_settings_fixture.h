@@ -86,6 +86,7 @@ protected:
         seams::CapturePopupMenus(false);
         seams::RecordWindowPos(false);
         seams::SetScreens(std::nullopt);
+        seams::SetWorkAreas(std::nullopt);
         seams::SetTickCount({});
         seams::SetRandom({});
         seams::SetFileFaults({});

@@ -22,6 +22,8 @@ namespace platform::seams {
 
 // Starts the toolkit without running a program (tests choose Qt's offscreen platform).
 void StartToolkit(int& argc, char** argv);
+// The desktop palette's button face, as a colour scheme gives it; none: the toolkit's own.
+void SetDesktopButtonFace(std::optional<Colour> colour);
 
 // The clock, the tick count and the random numbers. SetNow fixes the local reading;
 // SetInstant fixes the moment (milliseconds since the epoch), which each zone reads as its own.
@@ -54,6 +56,8 @@ struct TimeTexts {
     std::string program, toolkit;
 };
 TimeTexts FormatTimeBothWays(const std::string& format, const std::string& locale, int hour, int minute, int second);
+// The format in which the time text of a time of day is made in the locale.
+std::string TimeTextFormatIn(const std::string& locale);
 
 // Text drawn by the toolkit's painter, instead of the glyphs a surface keeps ready, for a
 // test that compares the two.

@@ -18,6 +18,11 @@ TimeTexts FormatTimeBothWays(const std::string& format, const std::string& local
     const std::string toolkit = locale.toString(QTime(hour, minute, second), QString::fromStdString(format)).toStdString();
     return {compiled.understood ? FormatTime(compiled, hour, minute, second) : toolkit, toolkit};
 }
+
+std::string TimeTextFormatIn(const std::string& localeName)
+{
+    return TimeTextFormat(QLocale(QString::fromStdString(localeName))).toStdString();
+}
 }  // namespace seams
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 // The toolkit started for tests, without a program running in it.
 #include <QApplication>
+#include <QPalette>
+
+#include <optional>
 
 #include "platform/seams/seams.h"
 #include "platform/windows/app_impl.h"
@@ -16,6 +19,15 @@ void StartToolkit(int& argc, char** argv)
         LoadToolkitTranslations();
         WatchInput(*app);
     }
+}
+
+void SetDesktopButtonFace(std::optional<Colour> colour)
+{
+    static const QPalette desktop = QApplication::palette();
+    QPalette palette = desktop;
+    if (colour)
+        palette.setColor(QPalette::Button, QColor(RedOf(*colour), GreenOf(*colour), BlueOf(*colour)));
+    QApplication::setPalette(palette);
 }
 
 }  // namespace platform::seams

@@ -199,9 +199,9 @@ const QLocale& UserLocale()
     return locale;
 }
 
-QString TimeFormatWithSeconds()
+QString TimeFormatWithSeconds(const QLocale& locale)
 {
-    QString format = UserLocale().timeFormat(QLocale::ShortFormat);
+    QString format = locale.timeFormat(QLocale::ShortFormat);
     if (format.contains(QLatin1Char('s')))
         return format;
     const qsizetype minutes = format.lastIndexOf(QLatin1String("mm"));
@@ -210,12 +210,45 @@ QString TimeFormatWithSeconds()
     format.insert(minutes + 2, QLatin1String(":ss"));
     return format;
 }
+// The format with its hour as the 24-hour form counts it and without its marker of the
+// morning or afternoon, or the blank that parts the marker from the time: the time line
+// makes its 12-hour form itself, from the hour it hands in, and appends the one marker it
+// shows. Separators, leading zeros and quoted text stay as the user has them.
+QString InTwentyFourHours(const QString& format)
+{
+    QString out;
+    bool quoted = false;
+    bool afterLeadingMarker = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;  // two quotes, inside or out, make one and leave the state as it was
+        } else if (!quoted && (c == QLatin1Char('A') || c == QLatin1Char('a'))) {
+            if (i + 1 < format.size() && (format[i + 1] == QLatin1Char('P') || format[i + 1] == QLatin1Char('p')))
+                ++i;
+            while (!out.isEmpty() && out.back().isSpace())
+                out.chop(1);
+            afterLeadingMarker = out.isEmpty();
+            continue;
+        } else if (!quoted && afterLeadingMarker && c.isSpace()) {
+            continue;
+        }
+        afterLeadingMarker = false;
+        out += !quoted && c == QLatin1Char('h') ? QLatin1Char('H') : c;
+    }
+    return out;
+}
 }  // namespace
+
+QString TimeTextFormat(const QLocale& locale)
+{
+    return InTwentyFourHours(TimeFormatWithSeconds(locale));
+}
 
 std::string TimeText(int hour, int minute, int second)
 {
     // A face asks for the same second ten times, and formatting in the locale is dear.
-    static const QString format = TimeFormatWithSeconds();
+    static const QString format = TimeTextFormat(UserLocale());
     static const TimeFormat compiled = CompileTimeFormat(format.toStdString(), UserLocale().amText().toStdString(),
                                                          UserLocale().pmText().toStdString());
     static int lastKey = -1;

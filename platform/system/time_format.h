@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+class QLocale;
+class QString;
+
 namespace platform {
 
 // A time format taken apart once, so that a second's text is made without the locale's
@@ -26,5 +29,9 @@ struct TimeFormat {
 TimeFormat CompileTimeFormat(const std::string& format, std::string am, std::string pm);
 // The time as the format shows it; the format must be understood.
 std::string FormatTime(const TimeFormat& f, int hour, int minute, int second);
+
+// The format of the time text in a locale: its short time format with the seconds, the
+// hour in 24-hour form and no marker of the morning or afternoon.
+QString TimeTextFormat(const QLocale& locale);
 
 }  // namespace platform

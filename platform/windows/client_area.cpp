@@ -16,6 +16,7 @@
 #include "platform/draw/units_impl.h"
 #include "platform/seams/seams.h"
 #include "platform/system/tick_source.h"
+#include "platform/windows/accessible.h"
 #include "platform/windows/menu_impl.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
@@ -141,6 +142,7 @@ private:
         Changes& changes = s.screenChanges;
         if (m_shownOnce && changes.Empty())
             return;
+        accessible::FaceChanged(*this);
         m_drawingPending = true;
         if (seams::detail::RepaintsRecorded()) {
             if (!m_shownOnce || changes.whole)

@@ -9,6 +9,7 @@
 #include "platform/draw/surface_impl.h"
 #include "platform/draw/units_impl.h"
 #include "platform/window.h"
+#include "platform/windows/accessible.h"
 #include "platform/windows/window_impl.h"
 
 namespace platform {
@@ -78,5 +79,17 @@ const Picture* PictureBox::picture() const { return m_impl->picture; }
 void PictureBox::SetPicture(const Picture* picture) { m_impl->picture = picture; }
 Surface& PictureBox::surface() { return *m_impl->surface; }
 bool PictureBox::Visible() const { return m_impl->visible; }
+
+void PictureBox::SetAccessibleName(const std::string& name)
+{
+    accessible::DescribeButton(*m_impl->widget, name, [this] {
+        // At the middle of the box, in twips.
+        const float x = m_impl->surface->ScaleWidth() / 2, y = m_impl->surface->ScaleHeight() / 2;
+        if (onMouseDown)
+            onMouseDown(kLeftButton, 0, x, y);
+        if (onMouseUp)
+            onMouseUp(kLeftButton, 0, x, y);
+    });
+}
 
 }  // namespace platform

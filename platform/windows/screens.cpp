@@ -80,6 +80,14 @@ std::vector<ScreenArea> Screens()
     return areas;
 }
 
+std::vector<ScreenArea> WorkAreas()
+{
+    std::vector<ScreenArea> areas;
+    for (const Screen& s : Known())
+        areas.push_back(InTwips(s.free));
+    return areas;
+}
+
 ScreenArea Occupied(float left, float top, float width, float height)
 {
     return InTwips(Px(left), Px(top), Px(width), Px(height));

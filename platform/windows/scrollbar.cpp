@@ -1,6 +1,7 @@
 #include "platform/scrollbar.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
 
@@ -29,6 +30,31 @@ public:
     }
 };
 
+// The keys move the bar as its arrows and its trough do: Left and Page Up back, Right and
+// Page Down on, Home and End to either end. The toolkit's scroll bar takes its horizontal
+// arrow keys the other way round.
+class KeyedScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->modifiers() & ~Qt::KeypadModifier)
+            return QScrollBar::keyPressEvent(e);
+        switch (e->key()) {
+        case Qt::Key_Left: triggerAction(SliderSingleStepSub); break;
+        case Qt::Key_Right: triggerAction(SliderSingleStepAdd); break;
+        case Qt::Key_PageUp: triggerAction(SliderPageStepSub); break;
+        case Qt::Key_PageDown: triggerAction(SliderPageStepAdd); break;
+        case Qt::Key_Home: triggerAction(SliderToMinimum); break;
+        case Qt::Key_End: triggerAction(SliderToMaximum); break;
+        default: return QScrollBar::keyPressEvent(e);
+        }
+        e->accept();
+    }
+};
+
 QStyle* SharedStyle()
 {
     static QStyle* style = [] {
@@ -44,7 +70,7 @@ QStyle* SharedStyle()
 HScrollBar::HScrollBar(Window& parent, float left, float top, float width, float height)
     : m_impl(std::make_unique<Impl>())
 {
-    auto* bar = new QScrollBar(Qt::Horizontal, parent.impl().client);
+    auto* bar = new KeyedScrollBar(Qt::Horizontal, parent.impl().client);
     bar->setStyle(SharedStyle());
     bar->setGeometry(Px(left), Px(top), Px(width), Px(height));
     bar->setRange(0, 32767);
@@ -52,7 +78,9 @@ HScrollBar::HScrollBar(Window& parent, float left, float top, float width, float
     bar->setPageStep(1);
     // The value follows the thumb only when it is let go.
     bar->setTracking(false);
-    bar->setFocusPolicy(Qt::NoFocus);
+    // The window's focus, so that the arrow keys, Page Up and Down, Home and End move it
+    // as its arrows and its trough do.
+    bar->setFocusPolicy(Qt::TabFocus);
     bar->show();
     QObject::connect(bar, &QScrollBar::valueChanged, [this](int) {
         if (onChange)

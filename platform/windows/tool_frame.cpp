@@ -4,13 +4,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "platform/draw/fonts.h"
 #include "platform/seams/seams.h"
 #include "platform/types.h"
 #include "platform/windows/added_room.h"
+#include "platform/windows/colours.h"
 #include "platform/windows/device_pixels.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
@@ -36,23 +36,6 @@ void Ring(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bott
     p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
 }
 
-// How bright a colour looks, from 0 for black to 1 for white (the sRGB relative luminance).
-double Luminance(const QColor& c)
-{
-    auto linear = [](int channel) {
-        const double v = channel / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
-}
-
-// The contrast ratio of two colours, from 1 (the same) to 21 (black and white).
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 }  // namespace
 
 // The palette has no caption roles: the selection's pair stands for the active caption,
@@ -60,11 +43,19 @@ double Contrast(const QColor& a, const QColor& b)
 // light text of a classic inactive caption, is too faint on that shadow in most palettes
 // (2.3:1 in the default one): the inactive text is the first of the palette's light and
 // dark text colours that reads on the shadow at 4.5:1, or else the one that reads best.
+// The active caption keeps the selection's pair where its text stands out at 3:1, as the
+// toolkit's own light palette does (3.69:1), the look @kei was drawn with; a dark
+// scheme's light selection under its white text (Breeze Dark's, 2.43:1) takes black or
+// white text instead, whichever reads better.
 CaptionColours CaptionColoursOf(const QPalette& palette, bool active)
 {
-    if (active)
-        return {palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)};
-    constexpr double kReadable = 4.5;
+    if (active) {
+        const QColor back = palette.color(QPalette::Highlight), text = palette.color(QPalette::HighlightedText);
+        if (Contrast(text, back) >= kStandsOut)
+            return {back, text};
+        const QColor black(Qt::black), white(Qt::white);
+        return {back, Contrast(black, back) >= Contrast(white, back) ? black : white};
+    }
     const QColor back = palette.color(QPalette::Dark);
     QColor best;
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Light, QPalette::WindowText, QPalette::ButtonText}) {
@@ -193,16 +184,22 @@ void ToolFrame::mousePressEvent(QMouseEvent* e)
     m_movePending = true;
     m_pressAt = e->globalPosition();
     m_dragOffset = at;
+    // The window manager keeps the pixel it is told of under the pointer: on a scaled
+    // desktop the toolkit's rounded place of the press may be a device pixel beside the
+    // one grabbed, and the window would jump by that pixel as the move starts. The
+    // server's own word of the press, where there is one, names the very pixel.
+    m_pressRoot = device::ToDevice(m_pressAt);
+    if (const std::optional<x11::Press> press = x11::LastPress(); press && press->time == e->timestamp())
+        m_pressRoot = QPoint(press->rootX, press->rootY);
 }
 
 void ToolFrame::BeginMove()
 {
     m_movePending = false;
-    const QPoint root = device::ToDevice(m_pressAt);  // the window manager's pixels
     if (seams::detail::DesktopMovesRecorded()) {
         seams::DesktopMoves().push_back({m_window.handle, m_pressAt.toPoint().x(), m_pressAt.toPoint().y()});
         m_desktopMoving = true;
-    } else if (x11::BeginMove(std::uint32_t(winId()), root.x(), root.y(), 1)) {
+    } else if (x11::BeginMove(std::uint32_t(winId()), m_pressRoot.x(), m_pressRoot.y(), 1)) {
         m_desktopMoving = true;
     } else {
         // Without a window manager that moves windows for us, the window follows the pointer.
@@ -239,7 +236,7 @@ void ToolFrame::mouseReleaseEvent(QMouseEvent* e)
     m_closePressed = m_closeSunken = false;
     update(m_layout.closeBox);
     if (m_layout.closeBox.contains(e->position().toPoint()))
-        m_window.owner.OnEndRequested();
+        m_window.owner.OnCloseRequested();
 }
 
 void ToolFrame::moveEvent(QMoveEvent* e)
@@ -261,7 +258,7 @@ void ToolFrame::closeEvent(QCloseEvent* e)
 {
     // The window stays; whether the program ends is the program's to say.
     e->ignore();
-    m_window.owner.OnEndRequested();
+    m_window.owner.OnCloseRequested();
 }
 
 }  // namespace platform

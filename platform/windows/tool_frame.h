@@ -66,6 +66,7 @@ private:
     bool m_closeSunken = false;    // ... and the pointer is on it
     bool m_movePending = false;    // a press on the caption waits for the pointer to move
     QPointF m_pressAt;             // ... where it was pressed, in logical pixels of the screen
+    QPoint m_pressRoot;            // ... and in the X server's device pixels
     bool m_selfDrag = false;       // no window manager took the move: we follow the pointer
     QPoint m_dragOffset;           // the pointer's place in the window while we follow it
     bool m_desktopMoving = false;  // the window manager moves us; its release never reaches us

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -20,10 +21,13 @@
 #include "platform/draw/units_impl.h"
 #include "platform/picture.h"
 #include "platform/system/tick_source.h"
+#include "platform/windows/accessible.h"
 #include "platform/windows/added_room.h"
 #include "platform/windows/app_impl.h"
 #include "platform/windows/client_area.h"
+#include "platform/windows/colours.h"
 #include "platform/windows/device_pixels.h"
+#include "platform/windows/menu_impl.h"
 #include "platform/windows/tool_frame.h"
 #include "platform/windows/window_impl.h"
 #include "platform/windows/x11.h"
@@ -45,11 +49,12 @@ void TakeDesktopPlacement(std::uint32_t xWindow, int x, int y)
             window->impl().TakePosition(device::ToLogical(QPoint(x, y)), true);
 }
 
-// The desktop palette's button face, the back colour of every window.
-Colour ButtonFace()
+// The keys that ask for a window's menu, as they do in every toolkit of the desktop.
+bool AsksForMenu(const QKeyEvent& e)
 {
-    const QColor c = QApplication::palette().color(QPalette::Active, QPalette::Button);
-    return RGB(c.red(), c.green(), c.blue());
+    const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+    return (e.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (e.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
 }
 
 // The fixed dialog frame, three rings of the desktop palette's 3D colours. Each side of a
@@ -88,9 +93,17 @@ protected:
     }
     void closeEvent(QCloseEvent* e) override
     {
-        // The window stays; whether the program ends is the program's to say.
+        // The window stays; whether it goes, or the program ends, is the program's to say.
         e->ignore();
-        m_window.owner.OnEndRequested();
+        m_window.owner.OnCloseRequested();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!AsksForMenu(*e))
+            return QWidget::keyPressEvent(e);
+        // At the top-left corner of the client area, in the screen's device pixels.
+        const PopupPlace atTheWindow(device::ToDevice(m_window.client->mapToGlobal(QPointF(0, 0))));
+        m_window.owner.OnMenuKey();
     }
 
 private:
@@ -105,7 +118,7 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
 {
     x11::WatchWindows(TakeDesktopPlacement);
     const int cw = Px(d.clientWidth), ch = Px(d.clientHeight);
-    surface = std::make_unique<Surface>(cw, ch, ButtonFace());
+    surface = std::make_unique<Surface>(cw, ch, FaceColour(QApplication::palette()));
     if (d.titleBar) {
         auto tool = std::make_unique<ToolFrame>(*this, QSize(cw, ch));
         client = NewClientArea(tool.get(), *this);
@@ -129,6 +142,7 @@ Window::Impl::Impl(Window& window, const WindowDesign& d)
     }
     stands = QPoint(Px(left), Px(top_));
     top->move(stands);
+    accessible::DescribeWindow(*this);
 }
 
 bool Window::Impl::MovesAnswered() const
@@ -360,6 +374,8 @@ void Window::OnEndRequested()
     if (IsStartWindow(this))
         End();
 }
+void Window::OnCloseRequested() { OnEndRequested(); }
+void Window::OnMenuKey() {}
 
 Window* WindowFromHandle(std::uint32_t hWnd)
 {

@@ -370,6 +370,7 @@ bool PutImage(std::uint32_t window, int x, int y, int width, int height,
 namespace {
 
 std::uint32_t g_lastUserTime = 0;
+std::optional<Press> g_lastPress;
 std::optional<std::vector<Reserved>> g_reserved;  // the strips as last read
 
 class WindowWatch : public QAbstractNativeEventFilter {
@@ -393,7 +394,11 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const bool synthetic = (event->response_type & 0x80) != 0;
         switch (event->response_type & 0x7f) {
-        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_PRESS: {
+            const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+            g_lastPress = Press{press->time, press->root_x, press->root_y};
+            [[fallthrough]];
+        }
         case XCB_BUTTON_RELEASE:
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE:
@@ -428,7 +433,8 @@ public:
 private:
     // The toolkit takes the mouse and the keys through the X input extension, whose device
     // events are generic ones: the extension's opcode at byte 1, the event type at byte 8
-    // and the server time at byte 12.
+    // and the server time at byte 12; the pointer's root coordinates, 16.16 fixed point,
+    // at bytes 36 and 40, after the full sequence number that the X library puts at 32.
     void TakeInputTime(const std::uint8_t* event)
     {
         constexpr std::uint16_t kKeyPress = 2, kKeyRelease = 3, kButtonPress = 4, kButtonRelease = 5;
@@ -437,6 +443,12 @@ private:
         const auto type = std::uint16_t(event[8] | event[9] << 8);
         if (type == kKeyPress || type == kKeyRelease || type == kButtonPress || type == kButtonRelease)
             std::memcpy(&g_lastUserTime, event + 12, sizeof g_lastUserTime);
+        if (type == kButtonPress) {
+            std::int32_t x = 0, y = 0;
+            std::memcpy(&x, event + 36, sizeof x);
+            std::memcpy(&y, event + 40, sizeof y);
+            g_lastPress = Press{g_lastUserTime, x >> 16, y >> 16};  // the pixel that holds the point
+        }
     }
 
     void (*m_onPlaced)(std::uint32_t, int, int);
@@ -460,6 +472,11 @@ void WatchWindows(void (*onPlaced)(std::uint32_t window, int x, int y))
 std::uint32_t LastUserTime()
 {
     return g_lastUserTime;
+}
+
+std::optional<Press> LastPress()
+{
+    return g_lastPress;
 }
 
 std::optional<Area> Placement(std::uint32_t window)

@@ -76,6 +76,15 @@ void WatchWindows(void (*onPlaced)(std::uint32_t window, int x, int y));
 // The server time of the last press or release of a mouse button or a key that reached
 // the program (its tray icon included); 0 before the first.
 std::uint32_t LastUserTime();
+// The last press of a mouse button that reached the program: its server time and where
+// the pointer stood, in root coordinates; nothing before the first. The toolkit gives a
+// press's place in its own logical pixels, rounded to whole ones, which on a scaled
+// desktop may be a device pixel off the pointer.
+struct Press {
+    std::uint32_t time = 0;
+    int rootX = 0, rootY = 0;
+};
+std::optional<Press> LastPress();
 // Where the window's top-left corner stands now, in root coordinates, as the server has
 // it; nothing when the server cannot be asked.
 std::optional<Area> Placement(std::uint32_t window);

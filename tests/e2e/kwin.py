@@ -46,6 +46,28 @@ def group_alive(pgid):
     return False
 
 
+def start_session_bus(desktop):
+    """A session bus of the desktop's own (dbus-launch), in its environment; its pid."""
+    out = subprocess.run(["dbus-launch", "--sh-syntax"], env=desktop.env, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, check=True, timeout=30).stdout.decode()
+    desktop.env["DBUS_SESSION_BUS_ADDRESS"] = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']*)'", out).group(1)
+    return int(re.search(r"DBUS_SESSION_BUS_PID=(\d+)", out).group(1))
+
+
+def end_session_bus(pid):
+    """Ends the bus daemon and the services it started, which share its process group."""
+    try:
+        if os.getpgid(pid) == pid:
+            os.killpg(pid, signal.SIGTERM)
+        else:
+            os.kill(pid, signal.SIGTERM)
+        harness.wait_until(lambda: not group_alive(pid), 10, "the session bus and its services")
+    except ProcessLookupError:
+        pass
+    except AssertionError:
+        os.killpg(pid, signal.SIGKILL)
+
+
 class KWinDesktop(harness.Desktop):
     """Xvfb with kwin_x11 and a session bus of its own; close() ends all three."""
 
@@ -54,10 +76,7 @@ class KWinDesktop(harness.Desktop):
         super().__init__(width, height, wm=("kwin_x11", "--replace"))
 
     def start_window_manager(self, wm):
-        out = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, check=True, timeout=30).stdout.decode()
-        self.bus_pid = int(re.search(r"DBUS_SESSION_BUS_PID=(\d+)", out).group(1))
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']*)'", out).group(1)
+        self.bus_pid = start_session_bus(self)
         self.log_path = os.path.join(self.tmp, "kwin_x11.log")
         with open(self.log_path, "wb") as log:
             # A session of its own, so that close() ends whatever it starts itself.
@@ -105,15 +124,6 @@ class KWinDesktop(harness.Desktop):
                 os.killpg(self.wm.pid, signal.SIGKILL)
                 self.wm.wait(5)
         if self.bus_pid is not None:
-            try:
-                if os.getpgid(self.bus_pid) == self.bus_pid:
-                    os.killpg(self.bus_pid, signal.SIGTERM)
-                else:
-                    os.kill(self.bus_pid, signal.SIGTERM)
-                harness.wait_until(lambda: not group_alive(self.bus_pid), 10, "the session bus and its services")
-            except ProcessLookupError:
-                pass
-            except AssertionError:
-                os.killpg(self.bus_pid, signal.SIGKILL)
+            end_session_bus(self.bus_pid)
             self.bus_pid = None
         super().close()

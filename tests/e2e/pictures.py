@@ -18,6 +18,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
+import themes  # noqa: E402
 
 DOCS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
 
@@ -80,6 +81,23 @@ def show_info_page(page):
     return show
 
 
+def show_in_scheme(scheme):
+    """The clock window with the date facts under it, on a desktop colour scheme."""
+    def show(desktop, env):
+        folder = desktop.program_folder()
+        with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+            f.write(harness.settings_bytes(left=200 * 15, top=150 * 15, info=-1, page=2))
+        program = desktop.start("tokibako", folder, extra_env=dict(env, **themes.use_scheme(desktop, scheme)))
+        clock = program.wait_window(*CLOCK_SIZE)
+        info = program.wait_window(*INFO_SIZE)
+        x, y, w, h = desktop.geometry(clock)
+        ix, iy, _, _ = desktop.geometry(info)
+        _wait_for_ink(desktop, x + FRAME + 8, y + FRAME + 60, 60, 12, "the uptime line")
+        _wait_for_ink(desktop, ix + FRAME + 101, iy + FRAME + 80, 17, 11, "the page counter")
+        return x, y, w, iy + INFO_SIZE[1] - y
+    return show
+
+
 def show_scaled_face(scale):
     """The clock window on a screen scaled by QT_SCALE_FACTOR, as it first starts."""
     def show(desktop, env):
@@ -128,6 +146,9 @@ PICTURES = {
     "info-page-2": (show_info_page(2), 3, []),
     "info-page-3": (show_info_page(3), 3, []),
     "kei": (show_kei, 4, []),
+    # The face and the info window on a dark and on a high-contrast colour scheme.
+    "screens/breeze-dark-3x": (show_in_scheme("Breeze Dark"), 3, [client(0, 60, 118, 14)]),
+    "screens/high-contrast-3x": (show_in_scheme("high contrast"), 3, [client(0, 60, 118, 14)]),
     # On screens scaled by 1.5 and by 2, the readouts drawn at the screen's own resolution
     # and the frames whole.
     "screens/face-at-scale-1.5-4x": (show_scaled_face(1.5), 4, [client(0, 60, 118, 14, 1.5)]),

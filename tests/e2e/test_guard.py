@@ -295,18 +295,35 @@ class GuardTest(harness.DesktopTest):
         self.assertEqual(len(clocks), 1)
         self.assertEqual(boxes(), 9)
 
-    def test_a_hidden_clock_on_a_desktop_without_a_tray_comes_back_after_a_second_start(self):
-        # openbox has no notification area: once hidden, nothing else could show the clock.
+    def without_a_tray(self):
+        """openbox in icewm's place: it has no notification area, so that once the clock is
+        hidden nothing but a second start could show it."""
         self.desktop.wm.terminate()
         self.desktop.wm.wait(10)
         self.desktop.start_window_manager(("openbox",))
-        first, clock = self.desktop.start_clock()
+
+    def hide_and_bring_back_by_a_second_start(self, first, clock):
         x, y, w, h = self.desktop.geometry(clock)
         self.desktop.double_click(x + w // 2, y + h // 2)
         harness.wait_until(lambda: not self.desktop.is_viewable(clock), 10, "the clock hidden")
         answer_second_start(self)
         harness.wait_until(lambda: self.desktop.is_viewable(clock), 10, "the clock shown again")
         self.assertTrue(first.running())
+
+    def test_a_hidden_clock_on_a_desktop_without_a_tray_comes_back_after_a_second_start(self):
+        self.without_a_tray()
+        self.hide_and_bring_back_by_a_second_start(*self.desktop.start_clock())
+
+    def test_after_a_crash_a_second_start_still_brings_the_hidden_clock_back(self):
+        # A copy killed on the spot leaves its request socket behind, bound to nothing.
+        self.without_a_tray()
+        crashed, _ = self.desktop.start_clock()
+        socket = os.path.join(self.desktop.env["HOME"], ".local", "state", "tokibako", "instance.sock")
+        harness.wait_until(lambda: os.path.exists(socket), 10, "the request socket")
+        crashed.popen.send_signal(signal.SIGKILL)
+        self.assertEqual(crashed.wait_exit(10), -signal.SIGKILL)
+        self.assertTrue(os.path.exists(socket))
+        self.hide_and_bring_back_by_a_second_start(*self.desktop.start_clock())
 
     def test_a_second_start_brings_the_clock_back_though_a_tray_could(self):
         from test_tray import click_on, face_shown, tray_icon

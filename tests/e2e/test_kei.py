@@ -193,6 +193,35 @@ class KeiTest(harness.DesktopTest):
             self.desktop.release()
         self.assertEqual(self.desktop.geometry(window)[:2], (x0 - 80, y0 - 80))
 
+    def test_a_drag_keeps_the_grabbed_pixel_under_the_pointer_at_every_scale(self):
+        # On a scaled desktop the toolkit rounds the press to its own pixels; the window
+        # manager, told of a pixel beside the grabbed one, would make the window jump by
+        # it as the drag starts. Three grabs a device pixel apart meet every rounding.
+        for scale in (1, 1.5, 2):
+            with self.subTest(scale=scale):
+                program = self.desktop.start("@kei", extra_env={"QT_SCALE_FACTOR": str(scale)})
+                window = program.wait_window(round(scale * OUTER[0]), round(scale * OUTER[1]))
+                for k, (dx, dy) in enumerate(((61, 37), (-47, 29), (38, -53))):
+                    x, y, _, _ = self.desktop.geometry(window)
+                    grab = (round(scale * (CAPTION_TEXT[0] + 8)) + k, round(scale * (BORDER + 4)) + k)
+                    px, py = x + grab[0], y + grab[1]
+                    self.desktop.press(px, py)
+                    for i in range(1, 6):
+                        self.desktop.xdotool("mousemove", px + dx * i // 5, py + dy * i // 5)
+
+                    def kept():
+                        self.desktop.move_mouse(px + dx, py + dy)
+                        return self.desktop.geometry(window)[:2] == (px + dx - grab[0], py + dy - grab[1])
+                    try:
+                        harness.wait_until(kept, 5, "the grabbed pixel under the pointer")
+                    except AssertionError:
+                        at = self.desktop.geometry(window)[:2]
+                        self.fail("grabbed at %d,%d of the window, the pointer stands at %d,%d of it"
+                                  % (grab + (px + dx - at[0], py + dy - at[1])))
+                    finally:
+                        self.desktop.release()
+                program.stop()
+
     def test_window_icon_is_the_black_and_white_table(self):
         _, window = self.start_kei()
         out = self.desktop.run_tool("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c",

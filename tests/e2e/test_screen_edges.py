@@ -4,8 +4,9 @@ manager that keeps windows inside the work area (icewm) and one that lets them l
 it (openbox), the info window never covers the clock window and hangs above it while
 there is no room under it; where nothing names a work area, the strips that docks reserve
 count to the pixel, a dock's that comes after the clock too; however the program ends,
-the position it saves is where the window stands; at the start the info window hangs
-from where the window manager has put the clock window; and one click on the tray icon
+the position it saves is where the window stands; at the start a clock saved out of
+reach comes wholly into the work area, and the info window hangs from where the window
+manager has put the clock window; and one click on the tray icon
 brings both in front of the window that has the focus, under a window manager that
 keeps programs from pushing themselves forward (metacity)."""
 import ctypes
@@ -346,6 +347,34 @@ class ScreenEdgesTest(harness.DesktopTest):
 
     def test_at_the_start_under_xfwm4_the_info_window_hangs_from_the_clock(self):
         self.check_the_info_window_hangs_from_where_the_clock_was_put("xfwm4")
+
+    def test_a_clock_saved_out_of_reach_starts_wholly_in_the_work_area(self):
+        # icewm's taskbar keeps the foot of the screen. A clock whose face shows less than
+        # 16 x 16 of its pixels in the work area comes wholly into it; one that shows more
+        # stays where it was left, partly off the screen or not.
+        self.desktop = harness.start_desktop(self, "icewm")
+        area_left, area_top, area_width, area_height = harness.work_area(self.desktop)
+        self.assertLess(area_height, self.desktop.height, "icewm's taskbar keeps no strip")
+        foot = area_top + area_height - CLOCK_SIZE[1]  # the lowest place wholly in the work area
+        cases = [
+            # saved left and top (twips), where the clock stands
+            ("far off every screen", (30000, 20000), (area_left + area_width - CLOCK_SIZE[0], foot)),
+            ("a column of a pixel at the left", (-1845, 3000), (area_left, 200)),
+            ("its face's last rows above the taskbar", (3000, (foot + CLOCK_SIZE[1] - 8) * 15), (200, foot)),
+            ("half off at the left", (-60 * 15, 3000), (-60, 200)),
+            ("20 rows of its face above the taskbar", (3000, (foot + CLOCK_SIZE[1] - 23) * 15),
+             (200, foot + CLOCK_SIZE[1] - 23)),
+        ]
+        for n, (what, (left, top), expected) in enumerate(cases):
+            with self.subTest(what):
+                folder = self.desktop.program_folder("case-%d" % n)
+                with open(os.path.join(folder, "tokib.dat"), "wb") as f:
+                    f.write(harness.settings_bytes(left=left, top=top))
+                program, clock = self.desktop.start_clock(folder)
+                try:
+                    self.assertEqual(self.desktop.geometry(clock)[:2], expected)
+                finally:
+                    program.stop()  # one copy at a time: the next case starts its own
 
     # ---- the tray icon's click -------------------------------------------------
     def test_under_metacity_a_click_on_the_tray_icon_brings_both_windows_over_the_focused_one(self):
