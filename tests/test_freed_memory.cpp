@@ -1,5 +1,5 @@
-// The memory that a burst of work freed goes back to the system once the event loop is
-// idle again, even where the C library would keep it (a block still in use above it).
+// The memory that a flood of work from outside freed goes back to the system a second
+// after it, even where the C library would keep it (a block still in use above it).
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -34,14 +34,13 @@ char* volatile g_seen = nullptr;
 constexpr double kBurstMib = 64;
 constexpr double kSlackMib = 4;
 
-TEST(FreedMemory, ABurstsMemoryGoesBackOnceTheLoopIsIdle)
+TEST(FreedMemory, AFloodsMemoryGoesBackASecondAfterIt)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in a quarantine of its own";
 #endif
-    platform::GiveBackFreedMemoryWhenIdle();
-    platform::DoEvents(1);  // the program waits once at rest, as it does before any burst
     const double before = PrivateMib();
+    platform::WatchFreedMemory();  // what the program holds at rest
 
     // Small blocks, as a flood of messages leaves them, and one still in use above them
     // all: the C library can give none of them back by itself.
@@ -58,7 +57,8 @@ TEST(FreedMemory, ABurstsMemoryGoesBackOnceTheLoopIsIdle)
         kept.reset(new char[240]);
         g_seen = kept.get();
     }
-    ASSERT_GT(PrivateMib(), before + kBurstMib / 2) << "the burst's memory went back before the loop was idle";
+    ASSERT_GT(PrivateMib(), before + kBurstMib / 2) << "the burst's memory went back by itself";
+    platform::MayHaveFreedMemory();
 
     EXPECT_TRUE(PollUntil([&] { return PrivateMib() < before + kSlackMib; }))
         << PrivateMib() << " MiB held, " << before << " MiB before the burst";

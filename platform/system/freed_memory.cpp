@@ -1,90 +1,91 @@
 #include "platform/system/freed_memory.h"
 
-#include <QAbstractEventDispatcher>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
 
-constexpr int kLookEveryMs = 1000;
-// What the program may hold above what it held before without a trim: the heap's own
-// ups and downs stay below it.
+constexpr int kLookAfterMs = 1000;
+// What the program may hold above what it held at rest without a trim: the heap's own ups
+// and downs stay below it.
 constexpr std::size_t kSlack = std::size_t(4) << 20;
 
 // The program's anonymous resident memory (its heap and stacks), in bytes: resident less
-// shared pages, as /proc/self/statm counts them; 0 where it cannot be read.
+// shared pages, as /proc/self/statm counts them; 0 where it cannot be read. The file stays
+// open, and each read from its start counts anew.
 std::size_t Private()
 {
-    std::FILE* statm = std::fopen("/proc/self/statm", "re");
-    if (!statm)
+    static const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    char text[128];
+    const ssize_t n = statm >= 0 ? pread(statm, text, sizeof text - 1, 0) : -1;
+    if (n <= 0)
         return 0;
-    unsigned long size = 0, resident = 0, shared = 0;
-    const bool read = std::fscanf(statm, "%lu %lu %lu", &size, &resident, &shared) == 3;
-    std::fclose(statm);
-    return read && resident > shared ? std::size_t(resident - shared) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+    text[n] = 0;
+    char* at = text;
+    std::strtoul(at, &at, 10);  // the size
+    const unsigned long resident = std::strtoul(at, &at, 10), shared = std::strtoul(at, &at, 10);
+    return resident > shared ? std::size_t(resident - shared) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 class FreedMemory : public QObject {
 public:
-    FreedMemory()
+    FreedMemory() : m_atRest(Private())
     {
-        m_again.setSingleShot(true);
-        connect(&m_again, &QTimer::timeout, this, &FreedMemory::Look);
+        m_look.setSingleShot(true);
+        connect(&m_look, &QTimer::timeout, this, &FreedMemory::Look);
     }
 
-    void AboutToWait()
+    void Soon()
     {
-        if (m_looked.isValid() && m_looked.elapsed() < kLookEveryMs) {
-            // After a flood, one more look once the second is up, however quiet it is now.
-            if (m_flooded && !m_again.isActive())
-                m_again.start(int(kLookEveryMs - m_looked.elapsed()));
-            return;
-        }
-        Look();
+        if (!m_look.isActive())
+            m_look.start(kLookAfterMs);
     }
 
 private:
     void Look()
     {
-        m_looked.start();
         const std::size_t now = Private();
         if (now == 0)
             return;
-        if (m_before == 0 || now < m_before)
-            m_before = now;
-        m_flooded = now > m_before + kSlack;
-        if (!m_flooded)
+        if (m_atRest == 0 || now < m_atRest)
+            m_atRest = now;
+        if (now <= m_atRest + kSlack)
             return;
         malloc_trim(0);
-        // What the trim cannot give back is the program's now.
-        if (const std::size_t after = Private(); after > m_before)
-            m_before = after;
+        // What a trim cannot give back (caches that grew) is what the program holds at rest now.
+        if (const std::size_t after = Private(); after + kSlack > now)
+            m_atRest = std::max(m_atRest, after);
+        // The flood may not be over.
+        m_look.start(kLookAfterMs);
     }
 
-    QElapsedTimer m_looked;
-    QTimer m_again;
-    std::size_t m_before = 0;  // what the program held when it was last quiet
-    bool m_flooded = false;    // whether the last look found a flood's memory
+    QTimer m_look;
+    std::size_t m_atRest;
 };
+
+FreedMemory* g_freedMemory = nullptr;  // lives as long as the program
 
 }  // namespace
 
-void GiveBackFreedMemoryWhenIdle()
+void WatchFreedMemory()
 {
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher)
-        return;
-    auto* memory = new FreedMemory;  // lives as long as the program
-    memory->setParent(dispatcher);
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, memory, &FreedMemory::AboutToWait);
+    if (!g_freedMemory)
+        g_freedMemory = new FreedMemory;
+}
+
+void MayHaveFreedMemory()
+{
+    if (g_freedMemory)
+        g_freedMemory->Soon();
 }
 
 }  // namespace platform

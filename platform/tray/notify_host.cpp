@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/seams/seams.h"
+#include "platform/system/freed_memory.h"
 
 namespace platform {
 namespace {
@@ -82,7 +83,11 @@ private slots:
         else
             Send();
     }
-    void HostTold() { Ask(); }
+    void HostTold()
+    {
+        MayHaveFreedMemory();
+        Ask();
+    }
 
 private:
     // One question at a time: a reason to ask that comes while one is out makes its answer

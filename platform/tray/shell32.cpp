@@ -20,6 +20,7 @@
 #include "platform/menu.h"
 #include "platform/picture.h"
 #include "platform/seams/seams.h"
+#include "platform/system/freed_memory.h"
 #include "platform/system/instance.h"
 #include "platform/system/tick_source.h"
 #include "platform/tray/icon_theme.h"
@@ -169,6 +170,7 @@ std::deque<Message>& WaitingMessages()
 
 void RunMessage(const Message& m)
 {
+    MayHaveFreedMemory();
     if (g_messagesRunning >= kDeepestMessage) {
         WaitingMessages().push_back(m);
         return;
@@ -238,6 +240,7 @@ void ForgetMessages(const Key& key)
 
 void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at)
 {
+    MayHaveFreedMemory();
     auto it = Icons().find(key);
     if (it == Icons().end())
         return;
@@ -299,9 +302,11 @@ std::int32_t Add(const Key& key, const Request& r)
         (OnComeBackRequest(BringBackIconWindows), OnNotifyIconHostChange(FollowNotifyIconHost), true);
     (void)listening;
     // The pictures' files that earlier runs left behind go as this one starts, once its
-    // windows are up.
-    static const bool swept = (QTimer::singleShot(0, qApp, [] { IconTheme::RemoveLeftBehind(); }), true);
-    (void)swept;
+    // windows are up. And what the notification area sends may come in floods (100,000
+    // clicks at once over the session bus): the memory they pass through goes back.
+    static const bool started =
+        (QTimer::singleShot(0, qApp, [] { IconTheme::RemoveLeftBehind(); }), WatchFreedMemory(), true);
+    (void)started;
     TrayIcon& icon = Icons()[key];
     icon.hWnd = r.hWnd;
     Apply(icon, r);

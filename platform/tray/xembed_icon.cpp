@@ -20,6 +20,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/system/freed_memory.h"
 #include "platform/windows/x11.h"
 
 namespace platform {
@@ -289,6 +290,7 @@ void XEmbedIcon::Undock()
 // names its size in the screen's own pixels, the toolkit places windows in logical ones.
 void XEmbedIcon::Fit(int width, int height)
 {
+    MayHaveFreedMemory();
     if (!m_window)
         return;
     const int w = std::min(width, kLargestIcon), h = std::min(height, kLargestIcon);

@@ -17,7 +17,6 @@
 
 #include "platform/windows/app_impl.h"
 #include "platform/system/command_line.h"
-#include "platform/system/freed_memory.h"
 #include "platform/system/instance.h"
 #include "platform/draw/font_check.h"
 #include "platform/seams/seams.h"
@@ -166,7 +165,6 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     LoadToolkitTranslations();
     InstallEndHandlers(app);
     WatchInput(app);
-    GiveBackFreedMemoryWhenIdle();
     WarnIfNoJapaneseFont();
     start();
     g_running = true;
