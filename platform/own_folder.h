@@ -45,6 +45,9 @@ public:
     // else ($XDG_RUNTIME_DIR), or root's and sticky, as /tmp is, where others may add
     // entries but not rename or remove the user's.
     static OwnFolder MakeFresh(const std::string& in, const std::string& prefix);
+    // The folder at `in` as MakeFresh takes it, where it may make folders: the folders it
+    // made there before are found in it.
+    static OwnFolder FreshPlace(const std::string& in);
 
     // The folder `name` inside this one: never a symbolic link, the user's own and
     // written by nobody else. With closeToOthers a folder of the user's that others may

@@ -2,13 +2,16 @@
 // that look an icon up by its name: a file for each size, each as drawn, in a fresh
 // folder that only this user may enter, in the runtime folder where that is the user's
 // own and private, else in /tmp, else nowhere; removed with everything in it, following
-// no link.
+// no link; and when its run ended without removing it, removed at the next start, but
+// only then.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QIcon>
 #include <QImage>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,6 +232,158 @@ TEST_P(IconThemePlace, MadeOnlyWhereNobodyElseCanChangeIt)
 
 INSTANTIATE_TEST_SUITE_P(Places, IconThemePlace, ::testing::ValuesIn(kPlaces),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What an earlier run, or something else, left in the place under a theme folder's name
+// (or one like it), and whether a start removes it.
+std::string ThemeFolderName(const std::string& letters = "AbCd12")
+{
+    return QCoreApplication::applicationName().toStdString() + "-icons-" + letters;
+}
+
+// A theme's folder as a run makes it: its lock, and the theme with a picture in it.
+void MakeThemeFolder(const fs::path& folder, const char* lock = "lock")
+{
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::create_directories(folder / "icons" / "hicolor" / "16x16" / "apps");
+    std::ofstream(folder / "icons" / "hicolor" / "16x16" / "apps" / "face.png") << "png";
+    if (lock)
+        std::ofstream(folder / lock) << "";
+}
+
+// A descriptor that holds the lock of a running copy's folder; closed with the case.
+struct Held {
+    int fd = -1;
+    ~Held()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+struct LeftCase {
+    const char* name;
+    // Makes the entry of the name ThemeFolderName(letters) in the place.
+    std::function<void(const fs::path& place, const fs::path& outside, Held& held)> make;
+    bool removed;
+    bool needsRoot = false;
+    const char* letters = "AbCd12";
+};
+
+const LeftCase kLeft[] = {
+    {"ARunThatEnded", [](const fs::path& p, const fs::path&, Held&) { MakeThemeFolder(p / ThemeFolderName()); },
+     true},
+    {"ARunThatEndedWithALinkInside",
+     [](const fs::path& p, const fs::path& outside, Held&) {
+         MakeThemeFolder(p / ThemeFolderName());
+         fs::create_directory_symlink(outside, p / ThemeFolderName() / "icons" / "elsewhere");
+     },
+     true},
+    {"ACopyStillRunning",
+     [](const fs::path& p, const fs::path&, Held& held) {
+         MakeThemeFolder(p / ThemeFolderName());
+         held.fd = open((p / ThemeFolderName() / "lock").c_str(), O_RDONLY | O_CLOEXEC);
+         ASSERT_EQ(flock(held.fd, LOCK_EX | LOCK_NB), 0);
+     },
+     false},
+    // A run from before folders were locked, or one that is making its folder now.
+    {"AFolderWithoutALock", [](const fs::path& p, const fs::path&, Held&) { MakeThemeFolder(p / ThemeFolderName(), nullptr); },
+     false},
+    {"AFolderWhoseLockIsNotNamedYet",
+     [](const fs::path& p, const fs::path&, Held&) { MakeThemeFolder(p / ThemeFolderName(), "lock.new"); }, false},
+    {"ALinkToARunThatEnded",
+     [](const fs::path& p, const fs::path& outside, Held&) {
+         MakeThemeFolder(outside / "theme");
+         fs::create_directory_symlink(outside / "theme", p / ThemeFolderName());
+     },
+     false},
+    {"ALockThatIsALink",
+     [](const fs::path& p, const fs::path& outside, Held&) {
+         MakeThemeFolder(p / ThemeFolderName(), nullptr);
+         std::ofstream(outside / "lock") << "";
+         fs::create_symlink(outside / "lock", p / ThemeFolderName() / "lock");
+     },
+     false},
+    {"ALockThatIsAFolder",
+     [](const fs::path& p, const fs::path&, Held&) {
+         MakeThemeFolder(p / ThemeFolderName(), nullptr);
+         fs::create_directory(p / ThemeFolderName() / "lock");
+     },
+     false},
+    {"AFolderOthersMayWrite",
+     [](const fs::path& p, const fs::path&, Held&) {
+         MakeThemeFolder(p / ThemeFolderName());
+         fs::permissions(p / ThemeFolderName(), fs::perms::all);
+     },
+     false},
+    {"AnotherUsersFolder",
+     [](const fs::path& p, const fs::path&, Held&) {
+         MakeThemeFolder(p / ThemeFolderName());
+         for (const fs::path& each : {p / ThemeFolderName(), p / ThemeFolderName() / "lock"})
+             ASSERT_EQ(lchown(each.c_str(), kOtherUser, kOtherUser), 0);
+     },
+     false, true},
+    {"AFileOfTheName", [](const fs::path& p, const fs::path&, Held&) { std::ofstream(p / ThemeFolderName()) << "x"; },
+     false},
+    {"ANameOfAnotherLength", [](const fs::path& p, const fs::path&, Held&) { MakeThemeFolder(p / ThemeFolderName("AbCd1")); },
+     false, false, "AbCd1"},
+};
+
+void PrintTo(const LeftCase& c, std::ostream* os) { *os << c.name; }
+
+class LeftBehind : public ::testing::TestWithParam<LeftCase> {};
+
+TEST_P(LeftBehind, OnlyAnEndedRunsOwnFolderIsRemoved)
+{
+    const LeftCase& c = GetParam();
+    if (c.needsRoot && geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder of another user's";
+    TempFolder temp;
+    const fs::path place = temp.path() / "runtime", outside = temp.path() / "outside";
+    Mode(place, fs::perms::owner_all);
+    Mode(outside, fs::perms::owner_all);
+    std::ofstream(outside / "kept") << "kept";
+    Held held;
+    c.make(place, outside, held);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const fs::path entry = place / ThemeFolderName(c.letters);
+    // This run's own theme, made in the same place, is held too.
+    const auto picture = Face(pictures::NormalFaceRows());
+    platform::IconTheme mine({place.string()});
+    ASSERT_FALSE(mine.NameOf(IconOf(*picture)).isEmpty());
+    const fs::path mineFolder = fs::path(mine.Path().toStdString()).parent_path();
+
+    platform::IconTheme::RemoveLeftBehind({place.string()});
+
+    EXPECT_EQ(!fs::exists(fs::symlink_status(entry)), c.removed);
+    EXPECT_TRUE(fs::exists(mineFolder / "icons" / "hicolor" / "index.theme"));
+    // Nothing outside the place is touched, whatever pointed there.
+    EXPECT_EQ(Text(outside / "kept"), "kept");
+    if (fs::exists(outside / "theme")) {
+        EXPECT_TRUE(fs::exists(outside / "theme" / "icons" / "hicolor" / "16x16" / "apps" / "face.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, LeftBehind, ::testing::ValuesIn(kLeft),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IconThemeTest, AThemeEndedWithoutItsRemovalGoesAtTheNextStart)
+{
+    // A theme whose run ended without removing it: its folder as the run left it.
+    fs::path left;
+    {
+        platform::IconTheme theme({runtime.string()});
+        ASSERT_FALSE(theme.NameOf(IconOf(*normal)).isEmpty());
+        left = fs::path(theme.Path().toStdString()).parent_path();
+        // What stays when the run is killed: the folder, copied before the removal.
+        fs::copy(left, temp.path() / "copy", fs::copy_options::recursive);
+    }
+    fs::rename(temp.path() / "copy", left);
+    ASSERT_TRUE(fs::exists(left / "lock"));
+    platform::IconTheme::RemoveLeftBehind({runtime.string()});
+    EXPECT_FALSE(fs::exists(left));
+}
 
 }  // namespace
 }  // namespace tokibako

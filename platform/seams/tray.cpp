@@ -19,9 +19,9 @@ namespace seams {
 std::optional<NotifyIconShown> ShownNotifyIcon(std::uint32_t hWnd, std::uint32_t uID)
 {
     auto it = Icons().find({hWnd, uID});
-    if (it == Icons().end() || !(it->second.qt->isVisible() || it->second.sni || it->second.xembed))
+    if (it == Icons().end() || !(it->second.sni || it->second.xembed))
         return std::nullopt;
-    return NotifyIconShown{it->second.qt->toolTip().toStdString(), it->second.hIcon};
+    return NotifyIconShown{it->second.look.toolTip.toStdString(), it->second.hIcon};
 }
 
 void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click, int times)
@@ -34,14 +34,16 @@ void ClickNotifyIcon(std::uint32_t hWnd, std::uint32_t uID, TrayClick click, int
         case TrayClick::Click:
             // A click of its own, never the second half of a double-click.
             it->second.lastClick.invalidate();
-            emit it->second.qt->activated(QSystemTrayIcon::Trigger);
+            Click(it->first, QSystemTrayIcon::Trigger);
             break;
-        case TrayClick::DoubleClick: emit it->second.qt->activated(QSystemTrayIcon::DoubleClick); break;
-        case TrayClick::RightClick: emit it->second.qt->activated(QSystemTrayIcon::Context); break;
+        case TrayClick::DoubleClick: Click(it->first, QSystemTrayIcon::DoubleClick); break;
+        case TrayClick::RightClick: Click(it->first, QSystemTrayIcon::Context); break;
         }
     }
-    // The window's handler runs from the event queue, as it does for a real click.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // The window's handler runs from the event queue, as it does for a real click: each
+    // message in a turn of its own.
+    while (MessagesPosted())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 }  // namespace seams

@@ -394,7 +394,7 @@ OwnFolder OwnFolder::Below(const std::string& name, Make make, bool closeToOther
     return folder;
 }
 
-OwnFolder OwnFolder::MakeFresh(const std::string& in, const std::string& prefix)
+OwnFolder OwnFolder::FreshPlace(const std::string& in)
 {
     OwnFolder place = Reach(in, Make::No);
     if (!place.IsOpen())
@@ -406,6 +406,15 @@ OwnFolder OwnFolder::MakeFresh(const std::string& in, const std::string& prefix)
     const bool sticky = st.st_uid == 0 && (st.st_mode & S_ISVTX);
     if (!closed && !sticky)
         return Unusable(in, st.st_uid != geteuid() ? in + " belongs to another user" : in + " is open to other users");
+    return place;
+}
+
+OwnFolder OwnFolder::MakeFresh(const std::string& in, const std::string& prefix)
+{
+    OwnFolder place = FreshPlace(in);
+    if (!place.IsOpen())
+        return place;
+    struct stat st {};
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = prefix + FreshSuffix();
         if (mkdirat(place.m_fd, name.c_str(), 0700) != 0) {

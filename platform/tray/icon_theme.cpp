@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QPixmap>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <utility>
 
 #include "platform/draw/picture_impl.h"
+#include "platform/system/fresh_name.h"
 
 namespace platform {
 namespace {
@@ -37,6 +41,58 @@ std::string ProgramName()
 {
     const std::string own = QCoreApplication::applicationName().toStdString();
     return own.empty() ? "tokibako" : own;
+}
+
+std::string FolderPrefix()
+{
+    return ProgramName() + "-icons-";
+}
+
+// The file in a theme's folder that its run holds locked while it lives: a later run that
+// can take the lock has found the folder of a run that ended. It is locked before it gets
+// its name, so that no other run ever finds it unlocked while its folder is being made.
+constexpr char kHold[] = "lock";
+constexpr char kHoldUnnamed[] = "lock.new";
+
+int Hold(const OwnFolder& folder)
+{
+    const int fd = openat(folder.Descriptor(), kHoldUnnamed, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || renameat(folder.Descriptor(), kHoldUnnamed, folder.Descriptor(), kHold) != 0) {
+        unlinkat(folder.Descriptor(), kHoldUnnamed, 0);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the theme's folder is one that a run left behind: it has the lock that a run
+// takes, a file of this user's own, and no run holds it. The lock stays taken meanwhile.
+bool LeftBehind(const OwnFolder& folder, int& lock)
+{
+    lock = openat(folder.Descriptor(), kHold, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    return lock >= 0 && fstat(lock, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+           flock(lock, LOCK_EX | LOCK_NB) == 0;
+}
+
+// The names in the folder that a theme's folder may have.
+std::vector<std::string> ThemeFolderNames(const OwnFolder& place)
+{
+    std::vector<std::string> names;
+    const int fd = openat(place.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            close(fd);
+        return names;
+    }
+    while (const dirent* entry = readdir(dir))
+        if (IsFreshName(entry->d_name, FolderPrefix()))
+            names.emplace_back(entry->d_name);
+    closedir(dir);
+    return names;
 }
 
 std::string SizeFolder(int size)
@@ -123,12 +179,32 @@ std::vector<std::string> IconTheme::Places()
     return places;
 }
 
+void IconTheme::RemoveLeftBehind(const std::vector<std::string>& places)
+{
+    for (const std::string& in : places) {
+        const OwnFolder place = OwnFolder::FreshPlace(in);
+        if (!place.IsOpen())
+            continue;
+        for (const std::string& name : ThemeFolderNames(place)) {
+            // Never a link, and only a folder of this user's that nobody else may change.
+            OwnFolder folder = place.Below(name, OwnFolder::Make::No);
+            int lock = -1;
+            if (folder.IsOpen() && LeftBehind(folder, lock))
+                folder.Remove();
+            if (lock >= 0)
+                close(lock);
+        }
+    }
+}
+
 IconTheme::IconTheme(std::vector<std::string> places) : m_places(std::move(places)) {}
 
 IconTheme::~IconTheme()
 {
     m_theme = OwnFolder();
     m_folder.Remove();
+    if (m_hold >= 0)
+        close(m_hold);
 }
 
 QString IconTheme::Path() const
@@ -164,6 +240,9 @@ bool IconTheme::Make()
             break;
     if (!folder.IsOpen())
         return false;
+    // Held from the start, before anything is in it: a run that ends without removing it
+    // leaves it to the next run to remove.
+    m_hold = Hold(folder);
     OwnFolder theme = folder.Below("icons", OwnFolder::Make::Yes).Below("hicolor", OwnFolder::Make::Yes);
     bool made = theme.IsOpen();
     for (int size : kIconSizes)
@@ -173,6 +252,8 @@ bool IconTheme::Make()
     if (!made) {
         theme = OwnFolder();
         folder.Remove();
+        if (m_hold >= 0)
+            close(std::exchange(m_hold, -1));
         return false;
     }
     m_folder = std::move(folder);

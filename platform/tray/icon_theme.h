@@ -32,6 +32,12 @@ public:
     // user's own and closed to others, and /tmp.
     static std::vector<std::string> Places();
 
+    // Removes the themes' folders that the program's earlier runs left in those places
+    // when they ended without removing them (killed, crashed, the power gone): only this
+    // user's own folders of the program's name, never through a link, and never one whose
+    // run still holds it (another copy, started with another home folder).
+    static void RemoveLeftBehind(const std::vector<std::string>& places = Places());
+
     // Nothing is made until a name is asked for.
     explicit IconTheme(std::vector<std::string> places = Places());
     // Removes the folder with everything in it.
@@ -54,6 +60,7 @@ private:
     std::vector<std::string> m_places;
     bool m_tried = false;
     OwnFolder m_folder;  // the theme's own folder, made fresh
+    int m_hold = -1;     // the run's lock on it, for as long as the folder is there
     OwnFolder m_theme;   // the theme in it, with a folder for each size
     std::map<qint64, QString> m_names;  // by the icon's cache key; empty where it failed
 };

@@ -10,6 +10,7 @@
 
 #include "platform/menu.h"
 #include "platform/seams/seams.h"
+#include "platform/system/freed_memory.h"
 #include "platform/tray/menu_wire.h"
 #include "platform/windows/menu_impl.h"
 
@@ -81,6 +82,7 @@ public:
 
     bool Handle(int id, const QString& eventId)
     {
+        MayHaveFreedMemory();  // a host may send its events in floods
         auto it = m_items.find(id);
         if (it == m_items.end())
             return false;

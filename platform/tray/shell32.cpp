@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <algorithm>
 #include <deque>
@@ -18,8 +20,10 @@
 #include "platform/menu.h"
 #include "platform/picture.h"
 #include "platform/seams/seams.h"
+#include "platform/system/freed_memory.h"
 #include "platform/system/instance.h"
 #include "platform/system/tick_source.h"
+#include "platform/tray/icon_theme.h"
 #include "platform/tray/menu_export.h"
 #include "platform/tray/notify_host.h"
 #include "platform/tray/status_notifier_impl.h"
@@ -82,10 +86,10 @@ void Apply(TrayIcon& icon, const Request& r)
         icon.callbackMessage = r.uCallbackMessage;
     if (r.uFlags & NIF_ICON) {
         icon.hIcon = r.hIcon;
-        icon.qt->setIcon(IconOf(r.hIcon));
+        icon.look.icon = IconOf(r.hIcon);
     }
     if (r.uFlags & NIF_TIP)
-        icon.qt->setToolTip(QString::fromStdString(r.tip));
+        icon.look.toolTip = QString::fromStdString(r.tip);
     if (icon.sni)
         icon.sni->LookChanged();
     if (icon.xembed)
@@ -140,9 +144,10 @@ std::uint32_t MouseMessage(TrayIcon& icon, QSystemTrayIcon::ActivationReason rea
 // One message on its way to an icon's window, with the place on the screen that the
 // notification area named for the menu it may open.
 struct Message {
-    std::uint32_t hWnd = 0;
+    Key icon;
     std::uint32_t message = 0;
     std::optional<QPoint> at;
+    unsigned request = 0;  // the number it arrived under, as a request that may open the menu
 };
 
 // The icon's callback: the mouse message reaches the window as a mouse move whose x
@@ -165,17 +170,18 @@ std::deque<Message>& WaitingMessages()
 
 void RunMessage(const Message& m)
 {
+    MayHaveFreedMemory();
     if (g_messagesRunning >= kDeepestMessage) {
         WaitingMessages().push_back(m);
         return;
     }
     ++g_messagesRunning;
     TickSource::CatchUpAll();  // the click may change what the timers draw
-    if (Window* window = WindowFromHandle(m.hWnd)) {
+    if (Window* window = WindowFromHandle(m.icon.first)) {
         std::uint32_t message = m.message;
         if (message == kBringBack)
             message = window->Visible() ? WM_LBUTTONUP : WM_LBUTTONDBLCLK;
-        const PopupPlace place(m.at);
+        const PopupPlace place(m.at, m.request);
         window->OnMouseMove(0, 0, float(message) * TwipsPerPixelX(), 0);
         // The window brought back takes the keyboard too, wherever the focus was.
         if (m.message == kBringBack)
@@ -189,37 +195,60 @@ void RunMessage(const Message& m)
     }
 }
 
-void DeliverMessage(const TrayIcon& icon, std::uint32_t message, std::optional<QPoint> at)
+// The messages posted and not yet run, in order. They wait in a queue of the layer's own,
+// each taking a turn of its own in the event loop, one turn posted at a time: a handler
+// that lets pending events run finds the next one waiting, as it would find a message
+// that the toolkit queued. A flood of them (100,000 clicks reported over the session bus)
+// grew the toolkit's queue for good; this one gives its memory back as it empties.
+std::deque<Message>& PostedMessages()
+{
+    static std::deque<Message> posted;
+    return posted;
+}
+bool g_turnPosted = false;
+
+void PostTurn()
+{
+    if (g_turnPosted || PostedMessages().empty())
+        return;
+    g_turnPosted = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            g_turnPosted = false;
+            if (PostedMessages().empty())
+                return;
+            const Message m = PostedMessages().front();
+            PostedMessages().pop_front();
+            PostTurn();  // before the message runs, so that its handler finds the next
+            RunMessage(m);
+        },
+        Qt::QueuedConnection);
+}
+
+void DeliverMessage(const Key& key, const TrayIcon& icon, std::uint32_t message, std::optional<QPoint> at)
 {
     if (message == 0 || icon.callbackMessage != WM_MOUSEMOVE)
         return;
-    QMetaObject::invokeMethod(icon.qt, [m = Message{icon.hWnd, message, at}] { RunMessage(m); }, Qt::QueuedConnection);
+    PostedMessages().push_back(Message{key, message, at, PopupRequestArrives()});
+    PostTurn();
+}
+
+// An icon taken away gets no more of its messages.
+void ForgetMessages(const Key& key)
+{
+    for (std::deque<Message>* queue : {&PostedMessages(), &WaitingMessages()})
+        std::erase_if(*queue, [&key](const Message& m) { return m.icon == key; });
 }
 
 void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at)
 {
+    MayHaveFreedMemory();
     auto it = Icons().find(key);
     if (it == Icons().end())
         return;
     TrayIcon& icon = it->second;
-    DeliverMessage(icon, MouseMessage(icon, reason), at);
-}
-
-QSystemTrayIcon* MakeToolkitIcon(const Key& key)
-{
-    auto* qt = new QSystemTrayIcon;
-    QObject::connect(qt, &QSystemTrayIcon::activated,
-                     [key](QSystemTrayIcon::ActivationReason reason) { Deliver(key, reason, std::nullopt); });
-    return qt;
-}
-
-void Retire(QSystemTrayIcon* qt)
-{
-    if (!x11::ServerLost())  // the tray went with the server
-        qt->hide();
-    // The click that asked for the removal may still be running inside the icon.
-    qt->disconnect();
-    qt->deleteLater();
+    DeliverMessage(key, icon, MouseMessage(icon, reason), at);
 }
 
 StatusNotifierItem::Clicked ClicksOf(const Key& key)
@@ -228,29 +257,28 @@ StatusNotifierItem::Clicked ClicksOf(const Key& key)
 }
 
 // Puts the icon where the desktop's notification area of the moment shows it: on the
-// bus for a StatusNotifierItem host, in an XEmbed tray otherwise. Moved from one to the
-// other, it keeps its look, its tooltip, its menu and where its clicks go.
+// bus for a StatusNotifierItem host, in an XEmbed tray otherwise, and nowhere while the
+// kind of notification area is not known yet. Moved from one to the other, it keeps its
+// look, its tooltip, its menu and where its clicks go. The toolkit's own icon is never
+// made: it would ask a watcher on the bus, and wait for it, as it is made, and it draws
+// itself at whatever size a tray gives it.
 void Place(const Key& key, TrayIcon& icon)
 {
-    if (CurrentNotifyIconHost() == NotifyIconHost::StatusNotifierItem) {
-        icon.qt->hide();
+    const std::optional<NotifyIconHost> host = CurrentNotifyIconHost();
+    if (!host)
+        return;
+    if (*host == NotifyIconHost::StatusNotifierItem) {
         icon.xembed.reset();
         if (!icon.sni) {
-            icon.sni = std::make_unique<StatusNotifierItem>(*icon.qt, ClicksOf(key));
+            icon.sni = std::make_unique<StatusNotifierItem>(icon.look, ClicksOf(key));
             if (icon.menu)
                 icon.sni->SetMenu(*icon.menu);
         }
         return;
     }
     icon.sni.reset();
-    if (ToolkitIconsOnBus()) {
-        if (!icon.xembed)
-            icon.xembed = std::make_unique<XEmbedIcon>(*icon.qt, ClicksOf(key));
-        return;
-    }
-    // Qt keeps a shown icon waiting while the desktop has no notification area and
-    // embeds it as soon as one appears.
-    icon.qt->show();
+    if (!icon.xembed)
+        icon.xembed = std::make_unique<XEmbedIcon>(icon.look, ClicksOf(key));
 }
 
 void FollowNotifyIconHost()
@@ -264,7 +292,7 @@ void FollowNotifyIconHost()
 void BringBackIconWindows()
 {
     for (const auto& [key, icon] : Icons())
-        DeliverMessage(icon, kBringBack, std::nullopt);
+        DeliverMessage(key, icon, kBringBack, std::nullopt);
 }
 
 std::int32_t Add(const Key& key, const Request& r)
@@ -276,10 +304,14 @@ std::int32_t Add(const Key& key, const Request& r)
     static const bool listening =
         (OnComeBackRequest(BringBackIconWindows), OnNotifyIconHostChange(FollowNotifyIconHost), true);
     (void)listening;
-    CurrentNotifyIconHost();  // looked for before the toolkit looks, with its first icon
+    // The pictures' files that earlier runs left behind go as this one starts, once its
+    // windows are up. And what the notification area sends may come in floods (100,000
+    // clicks at once over the session bus): the memory they pass through goes back.
+    static const bool started =
+        (QTimer::singleShot(0, qApp, [] { IconTheme::RemoveLeftBehind(); }), WatchFreedMemory(), true);
+    (void)started;
     TrayIcon& icon = Icons()[key];
     icon.hWnd = r.hWnd;
-    icon.qt = MakeToolkitIcon(key);
     Apply(icon, r);
     Place(key, icon);
     return 1;
@@ -299,9 +331,8 @@ std::int32_t Delete(const Key& key)
     auto it = Icons().find(key);
     if (it == Icons().end())
         return 0;
-    QSystemTrayIcon* qt = it->second.qt;
     Icons().erase(it);
-    Retire(qt);
+    ForgetMessages(key);
     return 1;
 }
 
@@ -311,6 +342,16 @@ std::map<Key, TrayIcon>& Icons()
 {
     static std::map<Key, TrayIcon> icons;
     return icons;
+}
+
+void Click(const Key& key, QSystemTrayIcon::ActivationReason reason)
+{
+    Deliver(key, reason, std::nullopt);
+}
+
+bool MessagesPosted()
+{
+    return !PostedMessages().empty();
 }
 
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)

@@ -10,7 +10,6 @@
 #include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QImage>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <utility>
@@ -131,7 +130,7 @@ class StatusNotifierItem::Object : public QObject {
     Q_PROPERTY(QDBusObjectPath Menu READ Menu)
 
 public:
-    Object(QSystemTrayIcon& look, IconTheme& theme, StatusNotifierItem::Clicked clicked)
+    Object(const IconLook& look, IconTheme& theme, StatusNotifierItem::Clicked clicked)
         : m_look(look), m_theme(&theme), m_clicked(std::move(clicked))
     {
         RegisterIconTypes();
@@ -148,10 +147,10 @@ public:
     // size, of which it may scale one. Hosts read the folder first, as the properties
     // stand in order: either makes the theme.
     QString IconThemePath() const { return m_theme && !IconName().isEmpty() ? m_theme->Path() : QString(); }
-    QString IconName() const { return m_theme ? m_theme->NameOf(m_look.icon()) : QString(); }
-    QList<DBusIconImage> IconPixmap() const { return Images(platform::DrawingsOf(m_look.icon())); }
+    QString IconName() const { return m_theme ? m_theme->NameOf(m_look.icon) : QString(); }
+    QList<DBusIconImage> IconPixmap() const { return Images(platform::DrawingsOf(m_look.icon)); }
     QList<DBusIconImage> NoImages() const { return {}; }
-    DBusToolTip ToolTip() const { return {{}, {}, m_look.toolTip(), {}}; }
+    DBusToolTip ToolTip() const { return {{}, {}, m_look.toolTip, {}}; }
     // The icon has clicks of its own; the menu is for the right button.
     bool ItemIsMenu() const { return false; }
     QDBusObjectPath Menu() const { return QDBusObjectPath(kMenuPath); }
@@ -247,7 +246,7 @@ private:
         m_bus->asyncCall(call);
     }
 
-    QSystemTrayIcon& m_look;
+    const IconLook& m_look;
     IconTheme* m_theme;  // the item's, until it leaves the bus
     StatusNotifierItem::Clicked m_clicked;
     StatusNotifierItem* m_item = nullptr;
@@ -256,7 +255,7 @@ private:
     QString m_service;
 };
 
-StatusNotifierItem::StatusNotifierItem(QSystemTrayIcon& look, Clicked clicked)
+StatusNotifierItem::StatusNotifierItem(const IconLook& look, Clicked clicked)
     : m_theme(std::make_unique<IconTheme>()), m_object(new Object(look, *m_theme, std::move(clicked)))
 {
     if (NotifyIconHostOnBus())

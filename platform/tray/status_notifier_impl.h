@@ -2,7 +2,9 @@
 // the panels of KDE, Xfce and LXQt. The icon is an object on the session bus that the
 // host reads (its picture, its tooltip, its menu) and calls when it is clicked.
 #pragma once
+#include <QIcon>
 #include <QPoint>
+#include <QString>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -15,15 +17,20 @@ class IconTheme;
 class MenuExport;
 class MenuItem;
 
+// What an icon shows, wherever it is shown: its picture and its tooltip.
+struct IconLook {
+    QIcon icon;
+    QString toolTip;
+};
+
 class StatusNotifierItem {
 public:
-    // A click the host reports, as the toolkit's icon names it, with the point on the
+    // A click the host reports, as the toolkit's icons name them, with the point on the
     // screen (in the screen's own pixels) where the host asks for what it opens.
     using Clicked = std::function<void(QSystemTrayIcon::ActivationReason, std::optional<QPoint>)>;
 
-    // Shows the look of the toolkit's icon (its picture and tooltip, which the toolkit
-    // does not show itself here) and passes the host's clicks on.
-    StatusNotifierItem(QSystemTrayIcon& look, Clicked clicked);
+    // Shows the look (its picture and tooltip) and passes the host's clicks on.
+    StatusNotifierItem(const IconLook& look, Clicked clicked);
     // Takes the icon off the bus; the host lets it go. Its pictures' files go with it.
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;

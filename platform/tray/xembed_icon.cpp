@@ -4,18 +4,23 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRectF>
 #include <QScreen>
-#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "platform/system/freed_memory.h"
 #include "platform/windows/x11.h"
 
 namespace platform {
@@ -70,26 +75,86 @@ void RequestDock(xcb_connection_t* c, xcb_window_t tray, xcb_window_t window)
     xcb_flush(c);
 }
 
+// The visual the tray asks its icons to use (_NET_SYSTEM_TRAY_VISUAL), when it is one with
+// an alpha channel (a tray on a compositing desktop): its id and its depth.
+struct TrayVisual {
+    xcb_visualid_t id = 0;  // 0: the screen's own, the tray's background seen through
+    std::uint8_t depth = 0;
+};
+
+TrayVisual AlphaVisualOf(xcb_connection_t* c, xcb_window_t tray)
+{
+    auto cookie = xcb_get_property(c, 0, tray, Atom(c, "_NET_SYSTEM_TRAY_VISUAL"), XCB_ATOM_VISUALID, 0, 1);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return {};
+    const auto wanted = *static_cast<const xcb_visualid_t*>(xcb_get_property_value(reply.get()));
+    for (auto depths = xcb_screen_allowed_depths_iterator(Screen(c)); depths.rem; xcb_depth_next(&depths))
+        for (auto v = xcb_depth_visuals_iterator(depths.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == wanted && depths.data->depth == 32)
+                return {wanted, 32};
+    return {};
+}
+
+// The window the tray takes in: one of the layer's own, which the tray may size as it
+// likes, without a picture of its own (its parent's background shows through, or nothing
+// on a tray with an alpha channel); the icon is drawn in a window inside it. No window
+// manager takes it, not even for the moment that a tray which has ended leaves it on the
+// screen.
+// A visual of its own needs a colormap of its own, which goes with the window.
+xcb_window_t MakeHolder(xcb_connection_t* c, const TrayVisual& visual, xcb_colormap_t& colormap)
+{
+    xcb_screen_t* screen = Screen(c);
+    const xcb_window_t holder = xcb_generate_id(c);
+    constexpr std::uint16_t kSize = XEmbedIcon::kTraySize;
+    colormap = XCB_NONE;
+    if (visual.id) {
+        colormap = xcb_generate_id(c);
+        xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual.id);
+        const std::uint32_t values[] = {0, 0, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY, colormap};
+        xcb_create_window(c, visual.depth, holder, screen->root, 0, 0, kSize, kSize, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          visual.id,
+                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+                              XCB_CW_COLORMAP,
+                          values);
+    } else {
+        const std::uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, holder, screen->root, 0, 0, kSize, kSize, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    }
+    // The tray maps it once it has taken it in.
+    const std::uint32_t info[] = {0, 1};  // XEmbed version 0, mapped
+    const xcb_atom_t xembedInfo = Atom(c, "_XEMBED_INFO");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, holder, xembedInfo, xembedInfo, 32, 2, info);
+    return holder;
+}
+
 }  // namespace
 
-// The icon's window: as the toolkit's own XEmbed icon, a small frameless window that the
-// tray takes in, which draws the look over the tray's own background and reports the
-// clicks as the toolkit's icon does (the left press a click, its second press within the
-// double-click time a double-click, the right and middle presses their own).
+// The window the icon is drawn in, inside the one the tray takes in: as the toolkit's own
+// XEmbed icon, a small frameless window that draws the look over the tray's own
+// background (or, on a tray with an alpha channel, over nothing) and reports the clicks as
+// the toolkit's icon does (the left press a click, its second press within the
+// double-click time a double-click, the right and middle presses their own). However large
+// the tray makes its window, this one is no larger than kLargestIcon, in its middle.
 class XEmbedIcon::Window : public QWidget {
 public:
-    Window(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicked)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint),
-          m_look(look), m_clicked(std::move(clicked))
+    Window(const IconLook& look, StatusNotifierItem::Clicked clicked, bool alpha)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_look(look), m_clicked(std::move(clicked)),
+          m_alpha(alpha)
     {
         setAttribute(Qt::WA_AlwaysShowToolTips);
         setAttribute(Qt::WA_QuitOnClose, false);
-        setToolTip(look.toolTip());
-        setGeometry(0, 0, 22, 22);  // the tray gives it the size it shows icons at
+        setAttribute(Qt::WA_TranslucentBackground, alpha);
+        setToolTip(look.toolTip);
         createWinId();
-        // The window shows its parent's background where nothing is drawn on it: the
-        // tray's, once the tray has taken it in. The picture's clear corners show that.
-        if (xcb_connection_t* c = Connection()) {
+        setGeometry(QRectF(0, 0, kTraySize / devicePixelRatioF(), kTraySize / devicePixelRatioF()).toRect());
+        // Without an alpha channel the window shows its parent's background where nothing is
+        // drawn on it: the tray's, through the window the tray took in. The picture's clear
+        // corners show that.
+        if (xcb_connection_t* c = Connection(); c && !alpha) {
             const std::uint32_t parentRelative = XCB_BACK_PIXMAP_PARENT_RELATIVE;
             xcb_change_window_attributes(c, xcb_window_t(winId()), XCB_CW_BACK_PIXMAP, &parentRelative);
         }
@@ -97,7 +162,7 @@ public:
 
     void LookChanged()
     {
-        setToolTip(m_look.toolTip());
+        setToolTip(m_look.toolTip);
         update();
     }
 
@@ -107,12 +172,18 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (m_background.isNull() || m_background.size() != size())
-            m_background = TrayBackground();
         QPainter painter(this);
-        if (!m_background.isNull())
-            painter.drawPixmap(0, 0, m_background);
-        m_look.icon().paint(&painter, rect());
+        if (m_alpha) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rect(), Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            if (m_background.isNull() || m_background.size() != size())
+                m_background = TrayBackground();
+            if (!m_background.isNull())
+                painter.drawPixmap(0, 0, m_background);
+        }
+        m_look.icon.paint(&painter, rect());
     }
     void resizeEvent(QResizeEvent* event) override
     {
@@ -148,12 +219,13 @@ private:
         return screen()->grabWindow(winId());
     }
 
-    QSystemTrayIcon& m_look;
+    const IconLook& m_look;
     StatusNotifierItem::Clicked m_clicked;
+    bool m_alpha;
     QPixmap m_background;
 };
 
-XEmbedIcon::XEmbedIcon(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicked)
+XEmbedIcon::XEmbedIcon(const IconLook& look, StatusNotifierItem::Clicked clicked)
     : m_look(look), m_clicked(std::move(clicked))
 {
     if (xcb_connection_t* c = Connection()) {
@@ -168,7 +240,8 @@ XEmbedIcon::XEmbedIcon(QSystemTrayIcon& look, StatusNotifierItem::Clicked clicke
 XEmbedIcon::~XEmbedIcon()
 {
     qGuiApp->removeNativeEventFilter(this);
-    delete m_window.data();
+    if (!x11::ServerLost())  // the tray went with the server
+        Undock();
 }
 
 void XEmbedIcon::LookChanged()
@@ -177,10 +250,10 @@ void XEmbedIcon::LookChanged()
         m_window->LookChanged();
 }
 
-// Into the tray there is; with none, the icon waits for one to start. The window is shown
-// only once the tray has taken it in: one already on the screen as the tray takes it is
-// unmapped and mapped again on the way, and a tray may read that as the icon withdrawing
-// (icewm then keeps its place for the icon hidden).
+// Into the tray there is; with none, the icon waits for one to start. The icon's window is
+// shown only once the tray has taken it in: one already on the screen as the tray takes it
+// is unmapped and mapped again on the way, and a tray may read that as the icon
+// withdrawing (icewm then keeps its place for the icon hidden).
 void XEmbedIcon::Dock()
 {
     xcb_connection_t* c = Connection();
@@ -189,9 +262,40 @@ void XEmbedIcon::Dock()
     const xcb_window_t tray = TrayManager(c);
     if (tray == XCB_WINDOW_NONE)
         return;
+    Undock();
+    const TrayVisual visual = AlphaVisualOf(c, tray);
+    m_holder = MakeHolder(c, visual, m_colormap);
+    m_holderWindow = QWindow::fromWinId(m_holder);
+    m_window = new Window(m_look, m_clicked, visual.id != 0);
+    m_window->windowHandle()->setParent(m_holderWindow);
+    RequestDock(c, tray, m_holder);
+}
+
+// Out of the tray, the windows gone.
+void XEmbedIcon::Undock()
+{
     delete m_window.data();
-    m_window = new Window(m_look, m_clicked);
-    RequestDock(c, tray, xcb_window_t(m_window->winId()));
+    delete m_holderWindow.data();
+    if (xcb_connection_t* c = Connection(); c && m_holder != XCB_WINDOW_NONE) {
+        xcb_destroy_window(c, m_holder);
+        if (m_colormap != XCB_NONE)
+            xcb_free_colormap(c, m_colormap);
+        xcb_flush(c);
+    }
+    m_holder = XCB_WINDOW_NONE;
+    m_colormap = XCB_NONE;
+}
+
+// The icon's window in the middle of the tray's, no larger than kLargestIcon; the tray
+// names its size in the screen's own pixels, the toolkit places windows in logical ones.
+void XEmbedIcon::Fit(int width, int height)
+{
+    MayHaveFreedMemory();
+    if (!m_window)
+        return;
+    const int w = std::min(width, kLargestIcon), h = std::min(height, kLargestIcon);
+    const qreal scale = m_window->devicePixelRatioF();
+    m_window->setGeometry(QRectF((width - w) / 2 / scale, (height - h) / 2 / scale, w / scale, h / scale).toRect());
 }
 
 bool XEmbedIcon::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
@@ -211,20 +315,24 @@ bool XEmbedIcon::nativeEventFilter(const QByteArray& type, void* message, qintpt
     }
     case XCB_REPARENT_NOTIFY: {
         const auto* moved = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-        if (!m_window || moved->window != xcb_window_t(m_window->winId()))
+        if (m_holder == XCB_WINDOW_NONE || moved->window != m_holder)
             break;
         if (moved->parent == m_root) {
             // The tray let the window go, or went itself: it stands on the root alone.
-            m_window->hide();
-            m_window->deleteLater();
-            m_window = nullptr;
-        } else {
-            // Taken in: the tray maps it (the toolkit's window asks for that in its
-            // _XEMBED_INFO), and it draws over its new background.
+            QTimer::singleShot(0, m_window, [this] { Undock(); });
+        } else if (m_window) {
+            // Taken in: the tray maps it (its _XEMBED_INFO asks for that), and the icon
+            // draws over its new background.
             m_window->BackgroundChanged();
             if (!m_window->isVisible())
                 m_window->show();
         }
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* sized = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (m_holder != XCB_WINDOW_NONE && sized->window == m_holder)
+            Fit(sized->width, sized->height);
         break;
     }
     default:

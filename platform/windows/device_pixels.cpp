@@ -27,11 +27,11 @@ Scale ScaleOf(const QScreen& screen)
     return {logical.topLeft(), factor, logical, QRect(logical.topLeft(), size)};
 }
 
-long long Distance(const QRect& r, QPointF p)
+qreal Distance(const QRect& r, QPointF p)
 {
     const qreal dx = std::max({qreal(0), r.left() - p.x(), p.x() - (r.right() + 1)});
     const qreal dy = std::max({qreal(0), r.top() - p.y(), p.y() - (r.bottom() + 1)});
-    return (long long)(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
 }
 
 // The screen that holds the place (device pixels or logical ones), or the nearest; unscaled
@@ -40,10 +40,10 @@ template <class Area>
 Scale Nearest(QPointF p, Area area)
 {
     Scale best;
-    long long bestDistance = std::numeric_limits<long long>::max();
+    qreal bestDistance = std::numeric_limits<qreal>::infinity();
     for (const QScreen* screen : QGuiApplication::screens()) {
         const Scale s = ScaleOf(*screen);
-        const long long d = Distance(area(s), p);
+        const qreal d = Distance(area(s), p);
         if (d < bestDistance) {
             best = s;
             bestDistance = d;
@@ -57,7 +57,9 @@ Scale Nearest(QPointF p, Area area)
 QPointF ToLogical(QPoint devicePixels)
 {
     const Scale s = Nearest(QPointF(devicePixels), [](const Scale& s) { return s.device; });
-    return QPointF(s.origin) + QPointF(devicePixels - s.origin) / s.factor;
+    // In fractions, not whole pixels: a point that a panel names may be as far off as
+    // 2147483647, which leaves no room to subtract from.
+    return QPointF(s.origin) + (QPointF(devicePixels) - QPointF(s.origin)) / s.factor;
 }
 
 QRect ToLogical(const QRect& devicePixels)

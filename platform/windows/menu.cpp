@@ -3,10 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QRect>
+#include <QScreen>
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -86,6 +90,9 @@ int g_runningChoices = 0;              // clicks of chosen items that have not r
 std::deque<MenuItem*> g_waitingChoices;  // from a notification area, in the order made
 bool g_turnPosted = false;
 std::optional<QPoint> g_popupPlace;      // in the screen's pixels; none: at the pointer
+unsigned g_popupRequest = 0;             // the request from outside being run; 0: none
+unsigned g_lastRequest = 0;              // the latest request from outside that arrived
+unsigned g_answeredRequests = 0;         // those up to this one saw a pop-up close
 
 void PostNextTurn();
 
@@ -153,6 +160,36 @@ void Fill(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>& chos
     }
 }
 
+// The place on the screen nearest to a point, in logical pixels: a panel may name any
+// point at all (2147483647, 2147483647), and the toolkit, handed one far off every screen,
+// can place the menu where nobody sees it, while it holds the pointer and the keyboard.
+QPoint OnNearestScreen(QPointF at)
+{
+    std::optional<QRect> nearest;
+    qreal nearestDistance = std::numeric_limits<qreal>::infinity();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const qreal dx = std::max({qreal(0), area.left() - at.x(), at.x() - area.right()});
+        const qreal dy = std::max({qreal(0), area.top() - at.y(), at.y() - area.bottom()});
+        if (dx * dx + dy * dy < nearestDistance) {
+            nearest = area;
+            nearestDistance = dx * dx + dy * dy;
+        }
+    }
+    if (!nearest)
+        return QCursor::pos();
+    return QPointF(std::clamp(at.x(), qreal(nearest->left()), qreal(nearest->right())),
+                   std::clamp(at.y(), qreal(nearest->top()), qreal(nearest->bottom())))
+        .toPoint();
+}
+
+// Whether the request from outside being run has had its answer: a pop-up on the screen now,
+// or one that closed after the request arrived.
+bool RequestAnswered()
+{
+    return g_popupRequest != 0 && (!g_shownPopups.empty() || g_popupRequest <= g_answeredRequests);
+}
+
 // The menu on the screen until it closes; the choice runs once it has gone.
 MenuItem* ChosenByUser(MenuItem& menu)
 {
@@ -165,7 +202,8 @@ MenuItem* ChosenByUser(MenuItem& menu)
         ~Showing() { g_shownPopups.pop_back(); }
     } showing(shown);
     // A point that a notification area names is in the X server's device pixels.
-    QAction* action = popup.exec(g_popupPlace ? device::ToLogical(*g_popupPlace).toPoint() : QCursor::pos());
+    QAction* action = popup.exec(g_popupPlace ? OnNearestScreen(device::ToLogical(*g_popupPlace)) : QCursor::pos());
+    g_answeredRequests = g_lastRequest;
     auto it = chosen.find(action);
     return it == chosen.end() ? nullptr : it->second;
 }
@@ -201,14 +239,22 @@ void RunChoice(MenuItem& item, ChoiceSource source)
     PostNextTurn();
 }
 
-PopupPlace::PopupPlace(std::optional<QPoint> at) : m_outer(g_popupPlace)
+unsigned PopupRequestArrives()
+{
+    return ++g_lastRequest;
+}
+
+PopupPlace::PopupPlace(std::optional<QPoint> at, unsigned request)
+    : m_outer(g_popupPlace), m_outerRequest(g_popupRequest)
 {
     g_popupPlace = at;
+    g_popupRequest = request;
 }
 
 PopupPlace::~PopupPlace()
 {
     g_popupPlace = m_outer;
+    g_popupRequest = m_outerRequest;
 }
 
 void ForgetChoices(const MenuItem& tree)
@@ -218,6 +264,8 @@ void ForgetChoices(const MenuItem& tree)
 
 void PopupMenu(MenuItem& menu)
 {
+    if (RequestAnswered())
+        return;
     seams::detail::LogCall("PopupMenu " + menu.Caption());
     // Counted until its choice has returned: a choice's wait lets the next pop-up open
     // inside it, and a click that closes a menu opens the next one inside the first.

@@ -21,19 +21,30 @@ void RunChoice(MenuItem& item, ChoiceSource source);
 // Drops the notification area's choices still waiting for items of the tree.
 void ForgetChoices(const MenuItem& tree);
 
+// A request from outside the program that may open a pop-up (a notification area's right
+// click on the icon, or its ask for the icon's menu), numbered as it arrives.
+unsigned PopupRequestArrives();
+
 // Where the pop-ups opened while it lives appear: at the point given, in the screen's own
-// pixels, or at the pointer when none is given. A notification area that asks for the
-// icon's menu names the point, near its icon; the pointer may be anywhere by then, or
-// never have been seen by the X server at all (a keyboard, a panel on another display).
+// pixels (kept on the nearest screen), or at the pointer when none is given. A
+// notification area that asks for the icon's menu names the point, near its icon; the
+// pointer may be anywhere by then, or never have been seen by the X server at all (a
+// keyboard, a panel on another display).
+//
+// With the number of a request from outside the program, the pop-ups are that request's
+// answer: a request that arrived while a pop-up was on the screen, or before it closed,
+// opens none of its own, since the person has seen the menu and closed it. A person's own
+// click (no request) always opens its menu.
 class PopupPlace {
 public:
-    explicit PopupPlace(std::optional<QPoint> at);
+    explicit PopupPlace(std::optional<QPoint> at, unsigned request = 0);
     ~PopupPlace();
     PopupPlace(const PopupPlace&) = delete;
     PopupPlace& operator=(const PopupPlace&) = delete;
 
 private:
     std::optional<QPoint> m_outer;
+    unsigned m_outerRequest;
 };
 
 }  // namespace platform

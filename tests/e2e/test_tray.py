@@ -1,6 +1,6 @@
 """The notification-area icon in icewm's system tray: its faces, hiding and
 restoring both windows with a double-click, raising them with a click, and the
-icon arriving when the tray starts after the program."""
+icon arriving when the tray starts after the program, or again."""
 import os
 import re
 import subprocess
@@ -142,6 +142,22 @@ class TrayTest(harness.DesktopTest):
                                            stderr=subprocess.DEVNULL)
         icon = harness.wait_until(lambda: tray_icon(self.desktop, program), 20, "the icon in the new tray")
         harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
+        self.assertTrue(self.desktop.is_viewable(clock))
+
+    def test_the_icon_comes_back_when_the_tray_starts_again(self):
+        program, clock, icon = self.start()
+        for _ in range(2):
+            self.desktop.wm.kill()
+            self.desktop.wm.wait(10)
+            harness.wait_until(lambda: "SystemTray" not in self.desktop.run_tool("xwininfo", "-root", "-tree"),
+                               10, "icewm gone")
+            self.desktop.wm = subprocess.Popen(["icewm"], env=self.desktop.env, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL)
+            icon = harness.wait_until(lambda: tray_icon(self.desktop, program), 20, "the icon in the tray again")
+            harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
+            # Nothing of the icon's was left behind for the window manager to take.
+            self.assertEqual([w for w in self.desktop.client_list() if w in program.windows(visible=False)],
+                             [clock])
         self.assertTrue(self.desktop.is_viewable(clock))
 
 

@@ -6,9 +6,11 @@ running its command, and a flood of clicks that the clock lives through. The ico
 pictures come at each size that panels show icons at, each drawn for its size: only black,
 white and transparent pixels, the face's drawing at a whole number of pixels a pixel; a
 host that looks the icon up by its name finds the same pictures, one for each size, in a
-theme of the icon's own that goes with it. The icon's own clicks as such a host reports them: one click brings a hidden clock back, and a
+theme of the icon's own that goes with it, or at the next start when its run was killed. The icon's own clicks as such a host reports them: one click brings a hidden clock back, and a
 menu asked for at a point opens there. The icon follows the host: to one that starts after
-the clock or starts again, and back to the XEmbed tray when the host is gone for good."""
+the clock or starts again, and back to the XEmbed tray when the host is gone for good. A
+menu asked for at any point at all opens there, at every scale, kept on the screen; asked
+for over and over while it is open, it opens once."""
 import os
 import signal
 import struct
@@ -40,19 +42,20 @@ class SessionBus:
 
 
 class StatusNotifierHost:
-    """The suite's stand-in host on a session bus of its own, or on the one given."""
+    """The suite's stand-in host on a session bus of its own, or on the one given; with
+    no_host, a watcher that says no host is registered."""
 
-    def __init__(self, test, desktop, bus=None, replace=False):
+    def __init__(self, test, desktop, bus=None, replace=False, no_host=False):
         self.test, self.desktop = test, desktop
         self.bus = bus or SessionBus(test, desktop)
         self.env = self.bus.env
         self.host = None
-        self.start(replace)
+        self.start(replace, no_host)
 
-    def start(self, replace=False):
+    def start(self, replace=False, no_host=False):
         """Starts the host (again): it owns the watcher's name once it says it is ready,
         taken over from the host that held it when it replaces that one."""
-        args = ["--replace"] if replace else []
+        args = (["--replace"] if replace else []) + (["--no-host"] if no_host else [])
         self.host = host = subprocess.Popen([os.path.join(harness.BIN_DIR, "e2e-sni-host")] + args,
                                             env=dict(self.desktop.env, **self.env), stdin=subprocess.PIPE,
                                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -155,6 +158,19 @@ def mark(entries, *labels):
     e = entry(entries, *labels)
     return e[3] if e is not None and e[2] == "checkmark" else None
 
+
+# Points a host names for the menu, in the screen's own pixels, and where the menu opens:
+# at that point (its top-left corner), or against the edge of the screen's work area (END)
+# nearest to a point off the screen. The desktop is 1024 x 768.
+END = "end"
+MENU_POINTS = [
+    ((600, 400), (600, 400)),
+    ((200, 100), (200, 100)),
+    ((40000, 40000), (END, END)),
+    ((2147483647, 2147483647), (END, END)),
+    ((-2147483648, -2147483648), (0, 0)),
+    ((-2147483648, 300), (0, 300)),
+]
 
 # Clicks on the icon of a shown or hidden clock, sent at once as a host reports them: one
 # click (GNOME's host reports a double-click so), or two (a double-click on a host that
@@ -265,6 +281,46 @@ class StatusNotifierTest(harness.DesktopTest):
                 menu = self.context_menu_at(x, y)
                 self.assertEqual(self.desktop.geometry(menu)[:2], (x, y))
                 self.close_menu(menu)
+
+    def test_a_menu_asked_for_anywhere_opens_there_on_the_screen_at_every_scale(self):
+        for scale in (1, 2):
+            self.host = StatusNotifierHost(self, self.desktop)
+            self.program = self.desktop.start("tokibako", extra_env=dict(self.host.env, QT_SCALE_FACTOR=str(scale)))
+            try:
+                harness.wait_until(lambda: self.host.ask("items"), 20, "the icon registered with the host")
+                left, top, width, height = harness.work_area(self.desktop)
+                for point, place in MENU_POINTS:
+                    with self.subTest(scale=scale, point=point):
+                        self.desktop.move_mouse(1000, 20)
+                        menu = self.context_menu_at(*point)
+                        x, y, w, h = self.desktop.geometry(menu)
+                        self.close_menu(menu)
+                        # The menu is wholly on the screen (where the taskbar leaves it room),
+                        # at the point or against the edges nearest to it.
+                        self.assertTrue(left <= x and x + w <= left + width and top <= y and
+                                        y + h <= top + height, (x, y, w, h))
+                        ends = (left + width - w, top + height - h)
+                        self.assertEqual((x, y), tuple(ends[i] if place[i] == END else place[i] for i in (0, 1)))
+            finally:
+                self.program.stop()
+
+    def test_requests_for_the_menu_that_pile_up_open_it_once(self):
+        self.start()
+        for count in (20, 1000):
+            with self.subTest(requests=count):
+                before = set(self.program.windows())
+                # All of them taken by the icon before the menu has closed.
+                self.assertEqual(self.host.ask("contextmenu 600 400 %d" % count), [])
+                menu = harness.wait_until(
+                    lambda: (set(self.program.windows()) - before - set(self.desktop.client_list()) or {None}).pop(),
+                    10, "the menu")
+                self.close_menu(menu)
+                # No other menu comes up behind it: one asked for now opens, where it is asked
+                # for, and once it is closed no menu is left.
+                menu = self.context_menu_at(200, 300)
+                self.assertEqual(self.desktop.geometry(menu)[:2], (200, 300))
+                self.close_menu(menu)
+                self.assertEqual(set(self.program.windows()) - set(self.desktop.client_list()), set())
 
     def test_a_host_that_comes_late_or_again_gets_the_icon_as_it_stands(self):
         for when in ("after the clock", "again"):
@@ -453,6 +509,23 @@ class StatusNotifierTest(harness.DesktopTest):
         self.program.popen.send_signal(signal.SIGTERM)
         self.assertEqual(self.program.wait_exit(10), 0)
         self.assertFalse(os.path.exists(os.path.dirname(folder)))
+
+    def test_the_icon_folders_of_killed_runs_go_at_the_next_start(self):
+        left = []
+        for _ in range(3):
+            self.start()
+            left.append(os.path.dirname(theme_pictures(self.host.ask("theme"))[0]))
+            self.program.popen.kill()
+            self.program.wait_exit(10)
+        # Each start removes what the runs before it left; the last one's is still there.
+        self.assertTrue(os.path.isdir(left[-1]))
+        self.start()
+        harness.wait_until(lambda: not any(os.path.lexists(folder) for folder in left), 10,
+                           "the killed runs' folders gone")
+        # This run's own is there, and is the only one.
+        folder = os.path.dirname(theme_pictures(self.host.ask("theme"))[0])
+        self.assertEqual([name for name in os.listdir(self.desktop.runtime) if "-icons-" in name],
+                         [os.path.basename(folder)])
 
 
 if __name__ == "__main__":

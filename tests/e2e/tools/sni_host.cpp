@@ -1,9 +1,18 @@
 // A stand-in for a StatusNotifierItem notification area (such as xfce4-panel's) in the
 // end-to-end suite: it owns the StatusNotifierWatcher on the session bus, says a host is
 // registered, and shows what an icon's exported menu holds as a host would read it. With
-// --replace it takes the watcher's name over from the host that holds it.
+// --replace it takes the watcher's name over from the host that holds it; with --no-host
+// its watcher says that no host is registered. It misbehaves as panels do when told to.
 // Commands on standard input, one a line; answers on standard output, ended by ".":
 //   items            the registered items, one a line
+//   host on|off      a host registers, or the host leaves while the watcher stays: the
+//                    watcher says so (StatusNotifierHostRegistered or ...Unregistered)
+//   hostsignals N    N such words, gone and back in turn, back at the end
+//   late             the host leaves and comes back at once, and the question asked
+//                    while it was gone (IsStatusNotifierHostRegistered) is answered only
+//                    after its return, with the out-of-date "no host"; "no question"
+//                    when none came within half a minute
+//   asked            how many such questions have been answered so far
 //   layout           the menu of the first item as it reads it whole, opening nothing:
 //                    one line per entry, "depth<TAB>id<TAB>label<TAB>toggle-type<TAB>
 //                    toggle-state<TAB>enabled<TAB>visible"
@@ -24,8 +33,11 @@
 //                    or "?" (anything else)
 //   activate [N]     N clicks (one by default) on the first item's icon, as a host reports
 //                    a click (Activate), each sent without waiting for the answer
-//   contextmenu X Y  asks the first item for its menu at the screen point X, Y, as a host
-//                    that shows no menu itself does at a right click (ContextMenu)
+//   contextmenu X Y [N]
+//                    asks the first item for its menu at the screen point X, Y, as a host
+//                    that shows no menu itself does at a right click (ContextMenu), N
+//                    times (once by default), each sent before the first is answered;
+//                    done once the item has answered them all
 //   theme            the first item's icon as a host that looks it up by name finds it:
 //                    "theme <IconThemePath>", "name <IconName>", then for each folder
 //                    that the theme's hicolor/index.theme names, "size <Size> <Type>" and
@@ -43,10 +55,14 @@
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVirtualObject>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -103,35 +119,9 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, IconImage& image)
 
 }  // namespace
 
-class Watcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-public:
-    QStringList items() const { return m_items; }
-    bool hostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-
-public slots:
-    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
-    {
-        // An item names its service, or only its object path on the caller's connection.
-        const QString name = service.startsWith('/') ? message.service() + service : service;
-        if (m_items.contains(name))
-            return;
-        m_items << name;
-        m_gone.addWatchedService(name.section('/', 0, 0));
-        emit StatusNotifierItemRegistered(name);
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-signals:
-    void StatusNotifierItemRegistered(const QString& service);
-    void StatusNotifierItemUnregistered(const QString& service);
-    void StatusNotifierHostRegistered();
-
+// The watcher, answering every call on its path itself, so that it can answer late: the
+// properties, the registrations, and its word that a host came or went.
+class Watcher : public QDBusVirtualObject {
 public:
     Watcher()
     {
@@ -141,15 +131,111 @@ public:
             for (const QString& name : QStringList(m_items))
                 if (name.section('/', 0, 0) == service) {
                     m_items.removeAll(name);
-                    emit StatusNotifierItemUnregistered(name);
+                    Emit("StatusNotifierItemUnregistered", {name});
                 }
             m_gone.removeWatchedService(service);
         });
     }
 
+    QStringList items() const { return m_items; }
+    bool hosted = true;  // what IsStatusNotifierHostRegistered answers
+    int answered = 0;    // the host questions answered so far
+    // The next host question is held, unanswered, until Answer; Held says whether it came.
+    bool holdNext = false;
+    bool Held() const { return m_held.type() == QDBusMessage::MethodCallMessage; }
+    // Answers the held question as the host stood when it was asked.
+    void AnswerHeld()
+    {
+        QDBusConnection::sessionBus().send(m_held.createReply(QVariant::fromValue(QDBusVariant(m_heldHosted))));
+        m_held = QDBusMessage();
+        ++answered;
+    }
+
+    // Says that a host came or went, as a watcher does.
+    void TellHost(bool registered)
+    {
+        hosted = registered;
+        Emit(registered ? "StatusNotifierHostRegistered" : "StatusNotifierHostUnregistered", {});
+    }
+
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral(
+            "<interface name=\"org.kde.StatusNotifierWatcher\">"
+            "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+            "<method name=\"RegisterStatusNotifierHost\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+            "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+            "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+            "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+            "<signal name=\"StatusNotifierItemRegistered\"><arg type=\"s\"/></signal>"
+            "<signal name=\"StatusNotifierItemUnregistered\"><arg type=\"s\"/></signal>"
+            "<signal name=\"StatusNotifierHostRegistered\"/>"
+            "<signal name=\"StatusNotifierHostUnregistered\"/>"
+            "</interface>");
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const QString member = message.member();
+        const QList<QVariant> args = message.arguments();
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && member == "Get" &&
+            args.size() == 2) {
+            const QString name = args[1].toString();
+            if (name == "IsStatusNotifierHostRegistered") {
+                if (holdNext) {
+                    holdNext = false;
+                    m_held = message;
+                    m_heldHosted = hosted;
+                    return true;
+                }
+                ++answered;
+            }
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(Property(name)))));
+        } else if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && member == "GetAll") {
+            QVariantMap all;
+            for (const char* name : {"RegisteredStatusNotifierItems", "IsStatusNotifierHostRegistered", "ProtocolVersion"})
+                all.insert(QString::fromLatin1(name), Property(QString::fromLatin1(name)));
+            connection.send(message.createReply(QVariant::fromValue(all)));
+        } else if (member == "RegisterStatusNotifierItem" && args.size() == 1) {
+            // An item names its service, or only its object path on the caller's connection.
+            const QString service = args[0].toString();
+            const QString name = service.startsWith('/') ? message.service() + service : service;
+            connection.send(message.createReply());
+            if (!m_items.contains(name)) {
+                m_items << name;
+                m_gone.addWatchedService(name.section('/', 0, 0));
+                Emit("StatusNotifierItemRegistered", {name});
+            }
+        } else if (member == "RegisterStatusNotifierHost") {
+            connection.send(message.createReply());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
 private:
+    QVariant Property(const QString& name) const
+    {
+        if (name == "RegisteredStatusNotifierItems")
+            return m_items;
+        if (name == "IsStatusNotifierHostRegistered")
+            return hosted;
+        return 0;
+    }
+
+    void Emit(const char* name, const QVariantList& args)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
+                                                         QString::fromLatin1(kWatcher), QString::fromLatin1(name));
+        signal.setArguments(args);
+        QDBusConnection::sessionBus().send(signal);
+    }
+
     QStringList m_items;
     QDBusServiceWatcher m_gone;
+    QDBusMessage m_held;
+    bool m_heldHosted = false;
 };
 
 namespace {
@@ -344,6 +430,17 @@ void PrintTheme(const QString& service, const QString& path)
     }
 }
 
+// Lets the bus's messages in until the condition holds, for half a minute at most.
+template <class Condition>
+bool WaitFor(Condition holds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!holds() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return holds();
+}
+
 void RunOnItem(const QString& service, const QString& path, const QStringList& words)
 {
     const QString interface = QStringLiteral("org.kde.StatusNotifierItem");
@@ -355,10 +452,21 @@ void RunOnItem(const QString& service, const QString& path, const QStringList& w
         click << 0 << 0;
         for (int i = 0; i < times; ++i)
             QDBusConnection::sessionBus().send(click);
-    } else if (words[0] == "contextmenu" && words.size() == 3) {
+    } else if (words[0] == "contextmenu" && words.size() >= 3) {
         QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("ContextMenu"));
         ask << words[1].toInt() << words[2].toInt();
-        QDBusConnection::sessionBus().send(ask);
+        // All sent before the first is answered; each answered once the item has taken it.
+        const int times = words.size() > 3 ? words[3].toInt() : 1;
+        int answered = 0;
+        for (int i = 0; i < times; ++i) {
+            auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), qApp);
+            QObject::connect(call, &QDBusPendingCallWatcher::finished, [&answered](QDBusPendingCallWatcher* done) {
+                ++answered;
+                done->deleteLater();
+            });
+        }
+        if (!WaitFor([&] { return answered == times; }))
+            Say(QStringLiteral("unanswered %1").arg(times - answered));
     } else if (words[0] == "look") {
         QDBusInterface item(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                             QDBusConnection::sessionBus());
@@ -403,6 +511,43 @@ void RunOnItem(const QString& service, const QString& path, const QStringList& w
     }
 }
 
+// The host drops out and comes back at once, and the question the item asked while it
+// was gone is answered only then, with what was true when it was asked: no host.
+void AnswerLate(Watcher& watcher)
+{
+    watcher.holdNext = true;
+    watcher.TellHost(false);
+    if (!WaitFor([&] { return watcher.Held(); })) {
+        watcher.holdNext = false;
+        Say(QStringLiteral("no question"));
+        return;
+    }
+    watcher.TellHost(true);
+    watcher.AnswerHeld();
+}
+
+bool RunOnWatcher(Watcher& watcher, const QStringList& words)
+{
+    if (words[0] == "items") {
+        for (const QString& item : watcher.items())
+            Say(item);
+    } else if (words[0] == "host" && words.size() == 2) {
+        watcher.TellHost(words[1] == "on");
+    } else if (words[0] == "hostsignals" && words.size() == 2) {
+        // Gone and back, over and over; back at the end.
+        const int times = words[1].toInt();
+        for (int i = times - 1; i >= 0; --i)
+            watcher.TellHost(i % 2 == 0);
+    } else if (words[0] == "late") {
+        AnswerLate(watcher);
+    } else if (words[0] == "asked") {
+        Say(QString::number(watcher.answered));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void Run(Watcher& watcher, Listener& listener, const QString& line)
 {
     const QStringList words = line.split(' ', Qt::SkipEmptyParts);
@@ -410,9 +555,8 @@ void Run(Watcher& watcher, Listener& listener, const QString& line)
         return;
     QString service, menuPath;
     QString itemPath;
-    if (words[0] == "items") {
-        for (const QString& item : watcher.items())
-            Say(item);
+    if (RunOnWatcher(watcher, words)) {
+        // answered
     } else if (words[0] == "icon") {
         PrintIcon(watcher);
     } else if ((words[0] == "activate" || words[0] == "contextmenu" || words[0] == "look" || words[0] == "theme") &&
@@ -460,14 +604,15 @@ int main(int argc, char** argv)
     Watcher watcher;
     Listener listener;
     // Another host may take the watcher's name over, as a panel started anew beside a
-    // running one does: with --replace this one does, from whichever host holds it.
-    const bool replace = argc > 1 && QByteArray(argv[1]) == "--replace";
+    // running one does: with --replace this one does, from whichever host holds it. With
+    // --no-host the watcher has no host, as one whose panel shows no icons.
+    const QStringList options = app.arguments().mid(1);
+    const bool replace = options.contains(QStringLiteral("--replace"));
+    watcher.hosted = !options.contains(QStringLiteral("--no-host"));
     const auto owner = bus.interface()->registerService(
         kWatcher, replace ? QDBusConnectionInterface::ReplaceExistingService : QDBusConnectionInterface::DontQueueService,
         QDBusConnectionInterface::AllowReplacement);
-    if (!bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                                QDBusConnection::ExportAllProperties) ||
+    if (!bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher) ||
         owner.value() != QDBusConnectionInterface::ServiceRegistered)
         return 1;
     Say(QStringLiteral("ready"));
