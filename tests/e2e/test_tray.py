@@ -138,8 +138,8 @@ class TrayTest(harness.DesktopTest):
                            10, "icewm gone")
         program = self.desktop.start("tokibako")
         clock = program.wait_window(124, 86)
-        self.desktop.wm = subprocess.Popen(["icewm"], env=self.desktop.env, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
+        self.desktop.wm = harness.Process(["icewm"], env=self.desktop.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
         icon = harness.wait_until(lambda: tray_icon(self.desktop, program), 20, "the icon in the new tray")
         harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
         self.assertTrue(self.desktop.is_viewable(clock))
@@ -151,8 +151,8 @@ class TrayTest(harness.DesktopTest):
             self.desktop.wm.wait(10)
             harness.wait_until(lambda: "SystemTray" not in self.desktop.run_tool("xwininfo", "-root", "-tree"),
                                10, "icewm gone")
-            self.desktop.wm = subprocess.Popen(["icewm"], env=self.desktop.env, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL)
+            self.desktop.wm = harness.Process(["icewm"], env=self.desktop.env, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL)
             icon = harness.wait_until(lambda: tray_icon(self.desktop, program), 20, "the icon in the tray again")
             harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
             # Nothing of the icon's was left behind for the window manager to take.

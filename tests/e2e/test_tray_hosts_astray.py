@@ -199,8 +199,8 @@ class HostsAstrayTest(harness.DesktopTest):
                            10, "icewm gone")
         host = StatusNotifierHost(self, self.desktop, no_host=True)
         self.start_clock(host)
-        self.desktop.wm = subprocess.Popen(["icewm"], env=self.desktop.env, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
+        self.desktop.wm = harness.Process(["icewm"], env=self.desktop.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
         icon = harness.wait_until(lambda: tray_icon(self.desktop, self.program), 20, "the icon in the new tray")
         harness.wait_until(lambda: face_shown(self.desktop, icon) == "normal", 10, "the smiling face")
         self.right_click_opens_the_menu(icon)
