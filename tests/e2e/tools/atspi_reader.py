@@ -64,6 +64,9 @@ def changes(app_name, wanted, seconds):
     told = []
 
     def heard(event):
+        # The loop may still deliver events that came with the last one wanted.
+        if len(told) == wanted:
+            return
         source = event.source
         if not event.type.startswith("object:text-changed") or source.getApplication().name != app_name:
             return
