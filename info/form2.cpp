@@ -2,11 +2,12 @@
 #include "info/form2.h"
 
 #include "clock/fonts.h"
-#include "clock/form1.h"
 #include "info/icon.h"
 #include "platform/datetime.h"
 #include "platform/screens.h"
 #include "platform/types.h"
+
+#include <utility>
 
 namespace tokibako {
 
@@ -28,12 +29,12 @@ constexpr platform::Colour kWhite = platform::RGB(255, 255, 255);
 constexpr int kLastPage = 3;
 }  // namespace
 
-Form2::Form2(Form1& clock)
+Form2::Form2(ClockLinks clock)
     : platform::Window(InfoDesign()),
       icon(icon::ProgramIconRows(), icon::ProgramIconPalette()),
       HScroll1(*this, 0, 1200, 1515, 135),
       Timer1(1000, [this] { Timer1_Timer(); }),
-      m_clock(clock)
+      m_clock(std::move(clock))
 {
     HScroll1.SetMin(0);
     HScroll1.SetMax(kLastPage);
@@ -85,15 +86,15 @@ void Form2::Timer1_Timer()
 // window manager has answered its last move.
 void Form2::HangFromClock()
 {
-    const platform::ScreenArea clock = m_clock.Footprint();
+    const platform::ScreenArea clock = m_clock.window.Footprint();
     const float under = clock.top + clock.height;
     const float above = clock.top - Height();
     const platform::ScreenArea work = platform::WorkArea(clock);
-    const platform::ScreenArea atUnder = platform::Occupied(m_clock.Left(), under, Width(), Height());
-    const platform::ScreenArea atAbove = platform::Occupied(m_clock.Left(), above, Width(), Height());
+    const platform::ScreenArea atUnder = platform::Occupied(m_clock.window.Left(), under, Width(), Height());
+    const platform::ScreenArea atAbove = platform::Occupied(m_clock.window.Left(), above, Width(), Height());
     const bool roomUnder = atUnder.top + atUnder.height <= work.top + work.height;
     const bool roomAbove = atAbove.top >= work.top;
-    Move(m_clock.Left(), roomUnder || !roomAbove ? under : above);
+    Move(m_clock.window.Left(), roomUnder || !roomAbove ? under : above);
 }
 
 void Form2::ShowPage()
