@@ -1,9 +1,9 @@
 // The creature: a grey smiling face that takes one random 15-twip step per tick.
 #include <cmath>
 
-#include "clock/fonts.h"
 #include "clock/form1.h"
 #include "platform/datetime.h"
+#include "platform/fonts.h"
 #include "platform/msgbox.h"
 
 namespace tokibako {

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "clock/beat_text.h"
-#include "clock/fonts.h"
 #include "clock/form1.h"
 #include "platform/datetime.h"
+#include "platform/fonts.h"
 
 namespace tokibako {
 

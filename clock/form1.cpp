@@ -1,12 +1,12 @@
 // The clock window's design, its startup and its shutdown.
 #include "clock/form1.h"
 
-#include "clock/fonts.h"
 #include "clock/pictures.h"
 #include "info/form2.h"
 #include "info/icon.h"
 #include "platform/app.h"
 #include "platform/datetime.h"
+#include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/types.h"
 #include "platform/user32.h"

@@ -1,9 +1,9 @@
 // The info window's design, its placement under the clock window and its redraw.
 #include "info/form2.h"
 
-#include "clock/fonts.h"
 #include "info/icon.h"
 #include "platform/datetime.h"
+#include "platform/fonts.h"
 #include "platform/screens.h"
 #include "platform/types.h"
 

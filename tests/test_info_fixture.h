@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "clock/fonts.h"
 #include "clock/form1.h"
 #include "info/form2.h"
 #include "platform/app.h"
+#include "platform/fonts.h"
 #include "platform/seams/seams.h"
 #include "platform/types.h"
 #include "test_eventually.h"
