@@ -21,7 +21,7 @@ void Form1::DrawCreature(std::uint8_t direction)
         return;
     StepCreature(direction);
     platform::Surface& s = surface();
-    s.SetFontName(kSymbols);
+    s.SetFontName(platform::kSymbols);
     s.SetFontSize(8);
     s.SetFontBold(false);
     s.SetForeColor(platform::RGB(127, 127, 127));

@@ -77,7 +77,7 @@ void Form1::DrawBackground()
     s.SetCurrentX(120);
     s.SetCurrentY(450);
     s.SetForeColor(platform::RGB(255, 255, 255));
-    s.SetFontName(kPGothic);
+    s.SetFontName(platform::kPGothic);
     s.SetFontBold(true);
     s.SetFontItalic(true);
     s.SetFontSize(16);
@@ -88,7 +88,7 @@ void Form1::DrawBackground()
 
     // Bold stays on from the title: the readouts are printed bold.
     s.SetForeColor(platform::RGB(0, 0, 0));
-    s.SetFontName(kGothic);
+    s.SetFontName(platform::kGothic);
     s.SetFontItalic(false);
     s.SetFontSize(9);
 }

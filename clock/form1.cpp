@@ -61,7 +61,7 @@ Form1::Form1()
     Timer1.DrawsOn(*this);
 
     platform::Surface& s = surface();
-    s.SetFontName(kGothic);
+    s.SetFontName(platform::kGothic);
     s.SetFontSize(9);
     s.SetFontBold(true);
 

@@ -45,7 +45,7 @@ Form2::Form2(ClockLinks clock)
     Timer1.DrawsOn(*this);
 
     platform::Surface& s = surface();
-    s.SetFontName(kGothic);
+    s.SetFontName(platform::kGothic);
     s.SetFontSize(8.25f);
     s.SetFontBold(false);
 }
@@ -106,7 +106,7 @@ void Form2::ShowPage()
 
     // Every page starts from the same pen colour and font; the pen stays where it is.
     s.SetForeColor(kBlack);
-    s.SetFontName(kGothic);
+    s.SetFontName(platform::kGothic);
     s.SetFontBold(false);
     s.SetFontItalic(false);
     s.SetFontSize(8);
@@ -141,7 +141,7 @@ void Form2::DrawHeader()
     s.SetCurrentX(120);
     s.SetCurrentY(390);
     s.SetForeColor(kWhite);
-    s.SetFontName(kPGothic);
+    s.SetFontName(platform::kPGothic);
     s.SetFontBold(true);
     s.SetFontItalic(true);
     s.SetFontSize(16);

@@ -117,7 +117,7 @@ protected:
     Snapshot CounterAsItShouldRead(const std::string& text)
     {
         platform::Surface expected(118, 91, info().surface().BackColor());
-        expected.SetFontName(kGothic);
+        expected.SetFontName(platform::kGothic);
         expected.SetFontSize(8);
         expected.SetCurrentX(1530);
         expected.SetCurrentY(1200);
