@@ -251,7 +251,7 @@ void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::opti
     DeliverMessage(key, icon, MouseMessage(icon, reason), at);
 }
 
-StatusNotifierItem::Clicked ClicksOf(const Key& key)
+IconClicked ClicksOf(const Key& key)
 {
     return [key](QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at) { Deliver(key, reason, at); };
 }
@@ -270,7 +270,7 @@ void Place(const Key& key, TrayIcon& icon)
     if (*host == NotifyIconHost::StatusNotifierItem) {
         icon.xembed.reset();
         if (!icon.sni) {
-            icon.sni = std::make_unique<StatusNotifierItem>(icon.look, ClicksOf(key));
+            icon.sni = std::make_unique<StatusNotifierItem>(icon.look, ClicksOf(key), NotifyIconHostOnBus());
             if (icon.menu)
                 icon.sni->SetMenu(*icon.menu);
         }
