@@ -9,8 +9,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/tray/status_notifier_impl.h"
-#include "platform/tray/xembed_icon_impl.h"
+#include "platform/tray/sni/status_notifier_impl.h"
+#include "platform/tray/xembed/xembed_icon_impl.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/tray/xembed_icon_impl.h"
+#include "platform/tray/xembed/xembed_icon_impl.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "platform/tray/status_notifier_impl.h"
+#include "platform/tray/sni/status_notifier_impl.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "platform/draw/picture_impl.h"
-#include "platform/tray/icon_theme.h"
-#include "platform/tray/menu_export.h"
+#include "platform/tray/sni/icon_theme.h"
+#include "platform/tray/sni/menu_export.h"
 
 // The protocol's records, written out field by field in its signatures.
 struct DBusIconImage {  // (iiay): ARGB pixels in network byte order
