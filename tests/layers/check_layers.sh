@@ -31,6 +31,12 @@ refuse info "clock/|beat/" "stands on the platform alone"
 refuse clock "beat/" "knows nothing of @kei"
 refuse beat "clock/|info/" "takes of the clock its Internet-time routine alone" "clock/beat_text\.h"
 refuse platform "clock/|info/|beat/" "is beneath the program"
+# The tray's protocols: each knows its own folder and the icon's look, and nothing of the
+# facade above them or of the other protocol.
+refuse platform/tray/xembed "platform/tray/" "knows nothing of the facade or of sni/" \
+    "platform/tray/(icon_look\.h|xembed/[^\"]+)"
+refuse platform/tray/sni "platform/tray/" "knows nothing of the facade or of xembed/" \
+    "platform/tray/(icon_look\.h|sni/[^\"]+)"
 [[ $failed == 0 ]] || exit 1
 
 cmake -S "$source" -B "$build" -DTOKIBAKO_LAYER_CHECK=ON -DTOKIBAKO_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
