@@ -13,11 +13,9 @@ constexpr std::uint8_t VK_LWIN = 0x5B;
 
 // Mouse messages, as a notification-area icon reports its clicks.
 constexpr std::uint32_t WM_MOUSEMOVE = 0x200;
-constexpr std::uint32_t WM_LBUTTONDOWN = 0x201;
 constexpr std::uint32_t WM_LBUTTONUP = 0x202;
 constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x203;
 constexpr std::uint32_t WM_RBUTTONDOWN = 0x204;
-constexpr std::uint32_t WM_RBUTTONUP = 0x205;
 constexpr std::uint32_t WM_MBUTTONUP = 0x208;
 
 // Puts the window into (HWND_TOPMOST) or out of (HWND_NOTOPMOST) the always-on-top band;

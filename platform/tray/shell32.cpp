@@ -31,7 +31,6 @@
 #include "platform/user32.h"
 #include "platform/window.h"
 #include "platform/windows/menu_impl.h"
-#include "platform/windows/x11.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,6 @@
 #include <set>
 
 #include "platform/menu.h"
-#include "platform/seams/seams.h"
 #include "platform/system/freed_memory.h"
 #include "platform/tray/sni/menu_wire.h"
 #include "platform/windows/menu_impl.h"
