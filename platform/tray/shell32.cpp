@@ -17,6 +17,7 @@
 #include "platform/ansi.h"
 #include "platform/app.h"
 #include "platform/draw/picture_impl.h"
+#include "platform/little_endian.h"
 #include "platform/menu.h"
 #include "platform/picture.h"
 #include "platform/seams/seams.h"
@@ -37,18 +38,6 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 24;
 
-void PutU32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(value >> (8 * i));
-}
-
-std::uint32_t GetU32(const std::uint8_t* at)
-{
-    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
-           std::uint32_t(at[3]) << 24;
-}
-
 // What the shell takes from the record's bytes: as many as cbSize says, at most the
 // record's own; the tooltip runs to its first zero byte.
 struct Request {
@@ -58,15 +47,15 @@ struct Request {
 
 std::optional<Request> ReadRecord(const std::array<std::uint8_t, kNotifyIconDataBytes>& bytes)
 {
-    const std::size_t size = std::min<std::size_t>(GetU32(&bytes[0]), bytes.size());
+    const std::size_t size = std::min<std::size_t>(GetU32(bytes, 0), bytes.size());
     if (size < kHeaderBytes)
         return std::nullopt;
     Request r;
-    r.hWnd = GetU32(&bytes[4]);
-    r.uID = GetU32(&bytes[8]);
-    r.uFlags = GetU32(&bytes[12]);
-    r.uCallbackMessage = GetU32(&bytes[16]);
-    r.hIcon = GetU32(&bytes[20]);
+    r.hWnd = GetU32(bytes, 4);
+    r.uID = GetU32(bytes, 8);
+    r.uFlags = GetU32(bytes, 12);
+    r.uCallbackMessage = GetU32(bytes, 16);
+    r.hIcon = GetU32(bytes, 20);
     const auto tipBegin = bytes.begin() + kHeaderBytes;
     const auto tipEnd = std::find(tipBegin, bytes.begin() + std::ptrdiff_t(size), std::uint8_t(0));
     r.tip = AnsiToText(std::string(tipBegin, tipEnd));
@@ -356,12 +345,12 @@ bool MessagesPosted()
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)
 {
     std::array<std::uint8_t, kNotifyIconDataBytes> bytes{};
-    PutU32(&bytes[0], data.cbSize);
-    PutU32(&bytes[4], data.hWnd);
-    PutU32(&bytes[8], data.uID);
-    PutU32(&bytes[12], data.uFlags);
-    PutU32(&bytes[16], data.uCallbackMessage);
-    PutU32(&bytes[20], data.hIcon);
+    PutU32(bytes, 0, data.cbSize);
+    PutU32(bytes, 4, data.hWnd);
+    PutU32(bytes, 8, data.uID);
+    PutU32(bytes, 12, data.uFlags);
+    PutU32(bytes, 16, data.uCallbackMessage);
+    PutU32(bytes, 20, data.hIcon);
     std::copy(data.szTip.begin(), data.szTip.end(), bytes.begin() + kHeaderBytes);
     return bytes;
 }
