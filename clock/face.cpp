@@ -76,7 +76,7 @@ void Form1::DrawBackground()
 
     s.SetCurrentX(120);
     s.SetCurrentY(450);
-    s.SetForeColor(platform::RGB(255, 255, 255));
+    s.SetForeColor(platform::kWhite);
     s.SetFontName(platform::kPGothic);
     s.SetFontBold(true);
     s.SetFontItalic(true);
@@ -87,7 +87,7 @@ void Form1::DrawBackground()
     DrawHands();
 
     // Bold stays on from the title: the readouts are printed bold.
-    s.SetForeColor(platform::RGB(0, 0, 0));
+    s.SetForeColor(platform::kBlack);
     s.SetFontName(platform::kGothic);
     s.SetFontItalic(false);
     s.SetFontSize(9);

@@ -26,7 +26,7 @@ platform::WindowDesign ClockDesign()
     d.everyWorkspace = true;  // a desktop clock stays in view whichever workspace is shown
     return d;
 }
-constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);
+using platform::kBlack;
 }  // namespace
 
 Form1::Form1()
@@ -106,7 +106,7 @@ void Form1::OnMouseMove(int, int, float x, float y)
 {
     const int code = int(std::nearbyint(x)) / int(std::nearbyint(platform::TwipsPerPixelX()));
     switch (code) {
-    case 514:  // left button released on the icon: both windows to the front
+    case platform::WM_LBUTTONUP:  // a click on the icon: both windows to the front
         if (!menuTop.Checked()) {
             MakeTopmost(*this);
             MakeTopmost(form2());
@@ -114,10 +114,10 @@ void Form1::OnMouseMove(int, int, float x, float y)
             MakeNotTopmost(form2());
         }
         break;
-    case 515:  // left double-click on the icon
+    case platform::WM_LBUTTONDBLCLK:  // a double-click on the icon
         ToggleVisibility();
         break;
-    case 516:  // right button on the icon
+    case platform::WM_RBUTTONDOWN:  // the right button on the icon
         platform::SetForegroundWindow(hWnd());
         platform::DoEvents();
         platform::PopupMenu(menuTray);

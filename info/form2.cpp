@@ -24,8 +24,8 @@ platform::WindowDesign InfoDesign()
     d.everyWorkspace = true;  // it hangs under the clock window, wherever that is
     return d;
 }
-constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);
-constexpr platform::Colour kWhite = platform::RGB(255, 255, 255);
+using platform::kBlack;
+using platform::kWhite;
 constexpr int kLastPage = 3;
 }  // namespace
 

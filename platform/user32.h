@@ -10,6 +10,7 @@ constexpr std::uint32_t SWP_NOSIZE = 1;
 constexpr std::uint32_t SWP_NOMOVE = 2;
 constexpr std::uint32_t KEYEVENTF_KEYUP = 2;
 constexpr std::uint8_t VK_LWIN = 0x5B;
+constexpr std::uint8_t kKeyM = 0x4D;  // the M key: a letter's key code is its capital's code
 
 // Mouse messages, as a notification-area icon reports its clicks.
 constexpr std::uint32_t WM_MOUSEMOVE = 0x200;
