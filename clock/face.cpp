@@ -1,4 +1,5 @@
-// The refresh cycle: ten times a second the face is wiped and drawn again.
+// The refresh cycle: each tick wipes the face and draws it again, and says how long
+// nothing on it changes, so that the ticks in between are not woken for.
 #include <algorithm>
 
 #include "clock/beat_text.h"

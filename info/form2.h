@@ -39,6 +39,7 @@ struct ClockLinks {
     std::function<void()> menuMemory_Click;  // turns it off, as its button on the clock does
 };
 
+// The info window (the design's Form2).
 class Form2 : public platform::Window {
 public:
     explicit Form2(ClockLinks clock);
@@ -55,14 +56,14 @@ public:
     void HangFromClock();
 
     // Public operations: the month sheet of the calendar page and its mark of today.
-    void Calender(std::int16_t& yr, std::int16_t& mo);
+    void Calender(std::int16_t& yr, std::int16_t& mo);  // so spelt by the design
     void MarkToday(std::int16_t& n);
 
     const platform::Picture icon;  // the program's icon, painted by the about page
 
     // Controls.
     platform::HScrollBar HScroll1;  // the page number
-    platform::Timer Timer1;
+    platform::Timer Timer1;  // the page drawn again, once a second
 
 private:
     void DrawHeader();
