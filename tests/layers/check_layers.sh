@@ -30,6 +30,9 @@ refuse() {
 refuse info "clock/|beat/" "stands on the platform alone"
 refuse clock "beat/" "knows nothing of @kei"
 refuse beat "clock/|info/" "takes of the clock its Internet-time routine alone" "clock/beat_text\.h"
+for folder in clock info beat; do
+    refuse $folder "platform/[^/\"]+/" "includes of the platform only the headers at its top"
+done
 refuse platform "clock/|info/|beat/" "is beneath the program"
 # The tray's protocols: each knows its own folder and the icon's look, and nothing of the
 # facade above them or of the other protocol.
