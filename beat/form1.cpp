@@ -5,6 +5,7 @@
 
 #include "clock/beat_text.h"
 #include "platform/datetime.h"
+#include "platform/fonts.h"
 #include "platform/types.h"
 
 namespace kei {
@@ -65,7 +66,7 @@ Form1::Form1()
     SetIcon(icon);
     Timer1.DrawsOn(*this);
     platform::Surface& s = surface();
-    s.SetFontName("ＭＳ ゴシック");
+    s.SetFontName(platform::kGothic);
     s.SetFontSize(8.25f);
     s.SetFontBold(true);
 }

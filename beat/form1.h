@@ -1,5 +1,5 @@
-// The companion's one window: the Internet time in its caption, renewed four times
-// a second, and the time of day on its tiny surface.
+// The companion's one window: the Internet time in its caption and the time of day on
+// its tiny surface, each drawn again as it changes.
 #pragma once
 #include <string>
 #include <utility>
@@ -16,6 +16,7 @@ namespace kei {
 const std::vector<std::string>& IconRows();
 const std::vector<std::pair<char, platform::Colour>>& IconPalette();
 
+// @kei's window: the design's Form1 of the companion, not the clock's.
 class Form1 : public platform::Window {
 public:
     Form1();
@@ -24,7 +25,7 @@ public:
     void Timer1_Timer();
 
     const platform::Picture icon;
-    platform::Timer Timer1;
+    platform::Timer Timer1;  // every quarter second that changes the caption or the time
 };
 
 }  // namespace kei

@@ -44,11 +44,6 @@ float JapanSecondsNow()
     return platform::SecondsSinceMidnight(japan);
 }
 
-std::string BeatText()
-{
-    return BeatTextAt(JapanSecondsNow());
-}
-
 std::int64_t MsToNextBeat(float secondsSinceMidnight)
 {
     // A float of this size is within 4 ms of the time it was read at.

@@ -11,8 +11,6 @@ namespace tokibako {
 std::string BeatTextAt(float secondsSinceMidnight);
 // Seconds since midnight on Japan's clock now, wherever the machine's time zone is set.
 float JapanSecondsNow();
-// The beat text of the current moment.
-std::string BeatText();
 // Milliseconds from a reading of Japan's clock until its beat text changes, rather early
 // than late: the reading's float may reach the next beat a few milliseconds before it.
 std::int64_t MsToNextBeat(float secondsSinceMidnight);

@@ -1,9 +1,9 @@
 // The creature: a grey smiling face that takes one random 15-twip step per tick.
 #include <cmath>
 
-#include "clock/fonts.h"
 #include "clock/form1.h"
 #include "platform/datetime.h"
+#include "platform/fonts.h"
 #include "platform/msgbox.h"
 
 namespace tokibako {
@@ -21,7 +21,7 @@ void Form1::DrawCreature(std::uint8_t direction)
         return;
     StepCreature(direction);
     platform::Surface& s = surface();
-    s.SetFontName(kSymbols);
+    s.SetFontName(platform::kSymbols);
     s.SetFontSize(8);
     s.SetFontBold(false);
     s.SetForeColor(platform::RGB(127, 127, 127));

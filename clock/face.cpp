@@ -1,10 +1,11 @@
-// The refresh cycle: ten times a second the face is wiped and drawn again.
+// The refresh cycle: each tick wipes the face and draws it again, and says how long
+// nothing on it changes, so that the ticks in between are not woken for.
 #include <algorithm>
 
 #include "clock/beat_text.h"
-#include "clock/fonts.h"
 #include "clock/form1.h"
 #include "platform/datetime.h"
+#include "platform/fonts.h"
 
 namespace tokibako {
 
@@ -76,8 +77,8 @@ void Form1::DrawBackground()
 
     s.SetCurrentX(120);
     s.SetCurrentY(450);
-    s.SetForeColor(platform::RGB(255, 255, 255));
-    s.SetFontName(kPGothic);
+    s.SetForeColor(platform::kWhite);
+    s.SetFontName(platform::kPGothic);
     s.SetFontBold(true);
     s.SetFontItalic(true);
     s.SetFontSize(16);
@@ -87,8 +88,8 @@ void Form1::DrawBackground()
     DrawHands();
 
     // Bold stays on from the title: the readouts are printed bold.
-    s.SetForeColor(platform::RGB(0, 0, 0));
-    s.SetFontName(kGothic);
+    s.SetForeColor(platform::kBlack);
+    s.SetFontName(platform::kGothic);
     s.SetFontItalic(false);
     s.SetFontSize(9);
 }

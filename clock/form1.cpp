@@ -1,12 +1,12 @@
 // The clock window's design, its startup and its shutdown.
 #include "clock/form1.h"
 
-#include "clock/fonts.h"
 #include "clock/pictures.h"
 #include "info/form2.h"
 #include "info/icon.h"
 #include "platform/app.h"
 #include "platform/datetime.h"
+#include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/types.h"
 #include "platform/user32.h"
@@ -26,7 +26,7 @@ platform::WindowDesign ClockDesign()
     d.everyWorkspace = true;  // a desktop clock stays in view whichever workspace is shown
     return d;
 }
-constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);
+using platform::kBlack;
 }  // namespace
 
 Form1::Form1()
@@ -61,7 +61,7 @@ Form1::Form1()
     Timer1.DrawsOn(*this);
 
     platform::Surface& s = surface();
-    s.SetFontName(kGothic);
+    s.SetFontName(platform::kGothic);
     s.SetFontSize(9);
     s.SetFontBold(true);
 
@@ -106,7 +106,7 @@ void Form1::OnMouseMove(int, int, float x, float y)
 {
     const int code = int(std::nearbyint(x)) / int(std::nearbyint(platform::TwipsPerPixelX()));
     switch (code) {
-    case 514:  // left button released on the icon: both windows to the front
+    case platform::WM_LBUTTONUP:  // a click on the icon: both windows to the front
         if (!menuTop.Checked()) {
             MakeTopmost(*this);
             MakeTopmost(form2());
@@ -114,10 +114,10 @@ void Form1::OnMouseMove(int, int, float x, float y)
             MakeNotTopmost(form2());
         }
         break;
-    case 515:  // left double-click on the icon
+    case platform::WM_LBUTTONDBLCLK:  // a double-click on the icon
         ToggleVisibility();
         break;
-    case 516:  // right button on the icon
+    case platform::WM_RBUTTONDOWN:  // the right button on the icon
         platform::SetForegroundWindow(hWnd());
         platform::DoEvents();
         platform::PopupMenu(menuTray);

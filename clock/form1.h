@@ -49,6 +49,7 @@ struct FaceReadings {
     std::optional<std::uint32_t> uptime;
 };
 
+// The clock window (the design's Form1), the program's start window.
 class Form1 : public platform::Window {
 public:
     Form1();
@@ -67,7 +68,7 @@ public:
     void OnMovedByDesktop() override;
     void OnEndRequested() override;
 
-    // Public operations.
+    // Public operations: MakeTopmost and MakeNotTopmost without their result.
     void TopFrm(platform::Window& window);
     void NoTopFrm(platform::Window& window);
     // The info window, created (loaded, hidden) on first reference.
@@ -75,36 +76,36 @@ public:
     bool Form2Loaded() const { return m_form2 != nullptr; }
 
     // The menu: its check marks are the program's switches.
-    platform::MenuItem menuTray{"ﾒﾆｭｰ"};
-    platform::MenuItem menu1{"表示"};
+    platform::MenuItem menuTray{"ﾒﾆｭｰ"};  // the program's one menu, popped up from the face and the icon
+    platform::MenuItem menu1{"表示"};  // the display submenu
     platform::MenuItem menuTime{"時刻"};
     platform::MenuItem menuTimeAMPM{"12時間表記"};
     platform::MenuItem menuTime24{"24時間表記"};
     platform::MenuItem bar1{"-"};
-    platform::MenuItem menuTimeInVis{"表示しない"};
+    platform::MenuItem menuTimeInVis{"表示しない"};  // hides the time line
     platform::MenuItem bar7{"-"};
     platform::MenuItem menuAnalogue{"ｱﾅﾛｸﾞ時計"};
     platform::MenuItem menuDate{"日付"};
-    platform::MenuItem menuWebTime{".beat"};
-    platform::MenuItem menuWinTime{"稼動時間"};
+    platform::MenuItem menuWebTime{".beat"};  // the Internet-time line
+    platform::MenuItem menuWinTime{"稼動時間"};  // the uptime line
     platform::MenuItem bar2{"-"};
     platform::MenuItem menuTop{"常に手前に表示"};
     platform::MenuItem bar6{"-"};
     platform::MenuItem menuMinimize{"全ｳｲﾝﾄﾞｳ最小化"};
-    platform::MenuItem menu2{"謎の装飾"};
-    platform::MenuItem menuBack{"謎の背景"};
-    platform::MenuItem menuCcchi{"謎の生物"};
+    platform::MenuItem menu2{"謎の装飾"};  // the decoration submenu
+    platform::MenuItem menuBack{"謎の背景"};  // the title "Tokibako!!" under both windows' text; no picture
+    platform::MenuItem menuCcchi{"謎の生物"};  // the creature's submenu
     platform::MenuItem menuCcchiLove{"なでる"};
     platform::MenuItem menuCcchiFood{"食事"};
     platform::MenuItem bar3{"-"};
-    platform::MenuItem menuCcchiVis{"表示する"};
-    platform::MenuItem menu3{"簡易 ﾗﾝﾁｬ"};
-    platform::MenuItem menuMin{"@kei"};
+    platform::MenuItem menuCcchiVis{"表示する"};  // shows the creature
+    platform::MenuItem menu3{"簡易 ﾗﾝﾁｬ"};  // the launcher submenu
+    platform::MenuItem menuMin{"@kei"};  // starts @kei, the mini window; nothing is minimised
     platform::MenuItem menuPaint{"ﾍﾟｲﾝﾄ"};
     platform::MenuItem menuMemo{"ﾒﾓ帳"};
     platform::MenuItem menuCalc{"電卓"};
     platform::MenuItem bar4{"-"};
-    platform::MenuItem menuMemory{"情報ｳｲﾝﾄﾞｳ"};
+    platform::MenuItem menuMemory{"情報ｳｲﾝﾄﾞｳ"};  // shows the info window, of which memory is one page
     platform::MenuItem bar5{"-"};
     platform::MenuItem menuEnd{"終了"};
 
@@ -120,7 +121,7 @@ public:
     platform::PictureBox Picture3;  // close button, top right
     platform::PictureBox Picture4;  // holds faceStrip
     platform::PictureBox Picture5;  // info-window button, bottom right
-    platform::Timer Timer1;
+    platform::Timer Timer1;  // the face's tick, on every tenth of a second that changes it
 
     // The face.
     std::int64_t MsUntilTheFaceChanges() const;

@@ -9,7 +9,7 @@ Form1::~Form1() = default;
 Form2& Form1::form2()
 {
     if (!m_form2) {
-        m_form2 = std::make_unique<Form2>(*this);
+        m_form2 = std::make_unique<Form2>(ClockLinks{*this, menuBack, menuMemory, [this] { menuMemory_Click(); }});
         m_form2->Form_Load();
     }
     return *m_form2;

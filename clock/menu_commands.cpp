@@ -5,10 +5,6 @@
 
 namespace tokibako {
 
-namespace {
-constexpr std::uint8_t kKeyM = 0x4D;
-}  // namespace
-
 void Form1::WireMenuCommands()
 {
     for (platform::MenuItem* item : {&menuAnalogue, &menuDate, &menuWebTime, &menuWinTime, &menuBack, &menuTimeInVis})
@@ -66,8 +62,8 @@ void Form1::menuTop_Click()
 void Form1::menuMinimize_Click()
 {
     platform::keybd_event(platform::VK_LWIN, 0, 0, 0);
-    platform::keybd_event(kKeyM, 0, 0, 0);
-    platform::keybd_event(kKeyM, 0, platform::KEYEVENTF_KEYUP, 0);
+    platform::keybd_event(platform::kKeyM, 0, 0, 0);
+    platform::keybd_event(platform::kKeyM, 0, platform::KEYEVENTF_KEYUP, 0);
     platform::keybd_event(platform::VK_LWIN, 0, platform::KEYEVENTF_KEYUP, 0);
 }
 

@@ -1,4 +1,5 @@
-// The menu tree of the clock window, with its switches and the marks they bear when the window is made.
+// The menu tree of the clock window and its switches. Their marks come from the settings
+// file as the window loads, the first run's included (LoadSettings).
 #include "clock/form1.h"
 
 namespace tokibako {
@@ -44,9 +45,6 @@ void Form1::BuildMenuTree()
     for (platform::MenuItem* item : {&menuTimeAMPM, &menuTime24, &menuTimeInVis, &menuAnalogue, &menuDate,
                                      &menuWebTime, &menuWinTime, &menuTop, &menuBack, &menuCcchiVis, &menuMemory})
         item->SetCheckable(true);
-    for (platform::MenuItem* item : {&menuTimeAMPM, &menuAnalogue, &menuDate, &menuWebTime, &menuWinTime,
-                                     &menuTop, &menuBack, &menuCcchiVis, &menuMemory})
-        item->SetChecked(true);
 }
 
 }  // namespace tokibako

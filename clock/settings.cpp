@@ -161,6 +161,8 @@ void Form1::LoadSettings()
             MakeNotTopmost(info);
         }
     } else {
+        // The first run: the zero record's marks, and these on. The menu is made without
+        // marks, so these are the program's only defaults.
         menuDate.SetChecked(true);
         menuWinTime.SetChecked(true);
         menuWebTime.SetChecked(true);

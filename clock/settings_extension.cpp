@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/little_endian.h"
+
 namespace tokibako {
 namespace {
+
+using platform::GetU32;
+using platform::PutU32;
 
 constexpr std::array<std::uint8_t, 4> kTag = {'T', 'K', 'P', '1'};
 constexpr std::size_t kChecked = 12;  // the bytes the check covers
@@ -21,20 +26,6 @@ std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count)
             crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
-}
-
-void PutU32(PositionExtensionBytes& bytes, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[at + i] = std::uint8_t(value >> (8 * i) & 0xFF);
-}
-
-std::uint32_t GetU32(const PositionExtensionBytes& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value |= std::uint32_t(bytes[at + i]) << (8 * i);
-    return value;
 }
 
 }  // namespace

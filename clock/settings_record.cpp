@@ -1,6 +1,8 @@
 // The settings record field by field at its fixed offsets, little-endian.
 #include "clock/settings_record.h"
 
+#include "platform/little_endian.h"
+
 namespace tokibako {
 namespace {
 
@@ -10,8 +12,8 @@ public:
     void U8(std::uint8_t value) { m_bytes[m_at++] = value; }
     void U16(std::uint16_t value)
     {
-        U8(std::uint8_t(value & 0xFF));
-        U8(std::uint8_t(value >> 8));
+        platform::PutU16(m_bytes, m_at, value);
+        m_at += 2;
     }
     void I16(std::int16_t value) { U16(std::uint16_t(value)); }
 
@@ -26,8 +28,9 @@ public:
     std::uint8_t U8() { return m_bytes[m_at++]; }
     std::uint16_t U16()
     {
-        const std::uint16_t low = U8();
-        return std::uint16_t(low | std::uint16_t(U8()) << 8);
+        const std::uint16_t value = platform::GetU16(m_bytes, m_at);
+        m_at += 2;
+        return value;
     }
     std::int16_t I16() { return std::int16_t(U16()); }
 

@@ -9,7 +9,7 @@ namespace tokibako {
 namespace {
 constexpr platform::Colour kRed = platform::RGB(255, 0, 0);
 constexpr platform::Colour kBlue = platform::RGB(0, 0, 255);
-constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);
+using platform::kBlack;
 constexpr platform::Colour kYellow = platform::RGB(255, 255, 0);
 
 // The weekday initials, Sunday first.

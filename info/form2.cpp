@@ -1,12 +1,13 @@
 // The info window's design, its placement under the clock window and its redraw.
 #include "info/form2.h"
 
-#include "clock/fonts.h"
-#include "clock/form1.h"
 #include "info/icon.h"
 #include "platform/datetime.h"
+#include "platform/fonts.h"
 #include "platform/screens.h"
 #include "platform/types.h"
+
+#include <utility>
 
 namespace tokibako {
 
@@ -23,17 +24,17 @@ platform::WindowDesign InfoDesign()
     d.everyWorkspace = true;  // it hangs under the clock window, wherever that is
     return d;
 }
-constexpr platform::Colour kBlack = platform::RGB(0, 0, 0);
-constexpr platform::Colour kWhite = platform::RGB(255, 255, 255);
+using platform::kBlack;
+using platform::kWhite;
 constexpr int kLastPage = 3;
 }  // namespace
 
-Form2::Form2(Form1& clock)
+Form2::Form2(ClockLinks clock)
     : platform::Window(InfoDesign()),
       icon(icon::ProgramIconRows(), icon::ProgramIconPalette()),
       HScroll1(*this, 0, 1200, 1515, 135),
       Timer1(1000, [this] { Timer1_Timer(); }),
-      m_clock(clock)
+      m_clock(std::move(clock))
 {
     HScroll1.SetMin(0);
     HScroll1.SetMax(kLastPage);
@@ -44,7 +45,7 @@ Form2::Form2(Form1& clock)
     Timer1.DrawsOn(*this);
 
     platform::Surface& s = surface();
-    s.SetFontName(kGothic);
+    s.SetFontName(platform::kGothic);
     s.SetFontSize(8.25f);
     s.SetFontBold(false);
 }
@@ -85,15 +86,15 @@ void Form2::Timer1_Timer()
 // window manager has answered its last move.
 void Form2::HangFromClock()
 {
-    const platform::ScreenArea clock = m_clock.Footprint();
+    const platform::ScreenArea clock = m_clock.window.Footprint();
     const float under = clock.top + clock.height;
     const float above = clock.top - Height();
     const platform::ScreenArea work = platform::WorkArea(clock);
-    const platform::ScreenArea atUnder = platform::Occupied(m_clock.Left(), under, Width(), Height());
-    const platform::ScreenArea atAbove = platform::Occupied(m_clock.Left(), above, Width(), Height());
+    const platform::ScreenArea atUnder = platform::Occupied(m_clock.window.Left(), under, Width(), Height());
+    const platform::ScreenArea atAbove = platform::Occupied(m_clock.window.Left(), above, Width(), Height());
     const bool roomUnder = atUnder.top + atUnder.height <= work.top + work.height;
     const bool roomAbove = atAbove.top >= work.top;
-    Move(m_clock.Left(), roomUnder || !roomAbove ? under : above);
+    Move(m_clock.window.Left(), roomUnder || !roomAbove ? under : above);
 }
 
 void Form2::ShowPage()
@@ -105,7 +106,7 @@ void Form2::ShowPage()
 
     // Every page starts from the same pen colour and font; the pen stays where it is.
     s.SetForeColor(kBlack);
-    s.SetFontName(kGothic);
+    s.SetFontName(platform::kGothic);
     s.SetFontBold(false);
     s.SetFontItalic(false);
     s.SetFontSize(8);
@@ -140,7 +141,7 @@ void Form2::DrawHeader()
     s.SetCurrentX(120);
     s.SetCurrentY(390);
     s.SetForeColor(kWhite);
-    s.SetFontName(kPGothic);
+    s.SetFontName(platform::kPGothic);
     s.SetFontBold(true);
     s.SetFontItalic(true);
     s.SetFontSize(16);

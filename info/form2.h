@@ -2,18 +2,18 @@
 // the scroll bar at its bottom, redrawn once a second.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/datetime.h"
 #include "platform/memory.h"
+#include "platform/menu.h"
 #include "platform/picture.h"
 #include "platform/scrollbar.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
 namespace tokibako {
-
-class Form1;
 
 // The seven lines of facts about a date, joined by CR LF.
 std::string DateFacts(const platform::DateTime& today);
@@ -30,9 +30,19 @@ std::string FreeMemoryLine(const MemoryFigures& figures);
 // "Ver " and the program's major and minor version.
 std::string VersionLine(int major, int minor);
 
+// What the info window reads of the clock window that makes it, handed to it as it is
+// made: the info window knows the clock by these alone.
+struct ClockLinks {
+    const platform::Window& window;        // Form1, which the info window hangs from
+    const platform::MenuItem& menuBack;    // the title behind the page
+    const platform::MenuItem& menuMemory;  // the info window is on
+    std::function<void()> menuMemory_Click;  // turns it off, as its button on the clock does
+};
+
+// The info window (the design's Form2).
 class Form2 : public platform::Window {
 public:
-    explicit Form2(Form1& clock);
+    explicit Form2(ClockLinks clock);
 
     // Events.
     void Form_Load();
@@ -46,14 +56,14 @@ public:
     void HangFromClock();
 
     // Public operations: the month sheet of the calendar page and its mark of today.
-    void Calender(std::int16_t& yr, std::int16_t& mo);
+    void Calender(std::int16_t& yr, std::int16_t& mo);  // so spelt by the design
     void MarkToday(std::int16_t& n);
 
     const platform::Picture icon;  // the program's icon, painted by the about page
 
     // Controls.
     platform::HScrollBar HScroll1;  // the page number
-    platform::Timer Timer1;
+    platform::Timer Timer1;  // the page drawn again, once a second
 
 private:
     void DrawHeader();
@@ -70,7 +80,7 @@ private:
     std::int16_t WeekdayOfFirst(std::int16_t yr, std::int16_t mo);
     std::int16_t DaysInMonth(std::int16_t yr, std::int16_t mo);
 
-    Form1& m_clock;
+    ClockLinks m_clock;
 
     // The layout of the month last laid out.
     std::int16_t firstWeekday = 0;

@@ -16,7 +16,6 @@ constexpr float kTwipsPerPercent = 15;
 constexpr float kBarLength = 100 * kTwipsPerPercent;
 constexpr float kBarHeight = 150;
 
-constexpr platform::Colour kWhite = platform::RGB(255, 255, 255);
 constexpr platform::Colour kDarkGreen = platform::RGB(0, 128, 0);
 constexpr platform::Colour kGreen = platform::RGB(0, 255, 0);
 constexpr platform::Colour kDarkBlue = platform::RGB(0, 0, 128);
@@ -56,7 +55,7 @@ void Form2::DrawMemoryPage()
     s.SetCurrentX(120);
     s.SetCurrentY(150);
     s.Print(FreeMemoryLine(figures));
-    s.SetForeColor(kWhite);
+    s.SetForeColor(platform::kWhite);
 
     s.FilledBox(120, 435, kBarLength, kBarHeight, kDarkGreen);
     s.FilledBox(120, 435, float(load) * kTwipsPerPercent, kBarHeight, kGreen);

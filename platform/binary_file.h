@@ -29,8 +29,6 @@ public:
     BinaryFile& operator=(const BinaryFile&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
-    // Whether the file does not exist (and was not made by opening it).
-    bool Absent() const { return m_absent; }
     // Why the file could not be opened, read or written, naming it; empty when nothing failed.
     const std::string& Problem() const { return m_problem; }
 

@@ -60,7 +60,6 @@ public:
     void SetPicture(const Picture* picture);
 
     Surface& surface();
-    bool Visible() const;
     // Named, the box is a button to screen readers, which press it as a left click does.
     void SetAccessibleName(const std::string& name);
 

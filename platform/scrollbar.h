@@ -16,12 +16,10 @@ public:
 
     int Min() const;
     int Max() const;
-    int SmallChange() const;  // an arrow click
-    int LargeChange() const;  // a click in the trough
     void SetMin(int min);
     void SetMax(int max);
-    void SetSmallChange(int change);
-    void SetLargeChange(int change);
+    void SetSmallChange(int change);  // an arrow click
+    void SetLargeChange(int change);  // a click in the trough
 
     int Value() const;
     // A value outside Min to Max is taken as the nearer end of the range.

@@ -16,6 +16,8 @@ constexpr Colour RGB(int red, int green, int blue)
 constexpr int RedOf(Colour c) { return int(c & 0xFF); }
 constexpr int GreenOf(Colour c) { return int(c >> 8 & 0xFF); }
 constexpr int BlueOf(Colour c) { return int(c >> 16 & 0xFF); }
+constexpr Colour kBlack = RGB(0, 0, 0);
+constexpr Colour kWhite = RGB(255, 255, 255);
 
 // Mouse buttons as the window events report them.
 constexpr int kLeftButton = 1;

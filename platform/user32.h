@@ -10,14 +10,13 @@ constexpr std::uint32_t SWP_NOSIZE = 1;
 constexpr std::uint32_t SWP_NOMOVE = 2;
 constexpr std::uint32_t KEYEVENTF_KEYUP = 2;
 constexpr std::uint8_t VK_LWIN = 0x5B;
+constexpr std::uint8_t kKeyM = 0x4D;  // the M key: a letter's key code is its capital's code
 
 // Mouse messages, as a notification-area icon reports its clicks.
 constexpr std::uint32_t WM_MOUSEMOVE = 0x200;
-constexpr std::uint32_t WM_LBUTTONDOWN = 0x201;
 constexpr std::uint32_t WM_LBUTTONUP = 0x202;
 constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x203;
 constexpr std::uint32_t WM_RBUTTONDOWN = 0x204;
-constexpr std::uint32_t WM_RBUTTONUP = 0x205;
 constexpr std::uint32_t WM_MBUTTONUP = 0x208;
 
 // Puts the window into (HWND_TOPMOST) or out of (HWND_NOTOPMOST) the always-on-top band;

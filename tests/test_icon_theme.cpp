@@ -29,7 +29,7 @@
 #include "clock/pictures.h"
 #include "platform/draw/picture_impl.h"
 #include "platform/picture.h"
-#include "platform/tray/icon_theme.h"
+#include "platform/tray/sni/icon_theme.h"
 #include "test_temp_folder.h"
 
 namespace tokibako {

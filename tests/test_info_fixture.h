@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "clock/fonts.h"
 #include "clock/form1.h"
 #include "info/form2.h"
 #include "platform/app.h"
+#include "platform/fonts.h"
 #include "platform/seams/seams.h"
 #include "platform/types.h"
 #include "test_eventually.h"
@@ -117,7 +117,7 @@ protected:
     Snapshot CounterAsItShouldRead(const std::string& text)
     {
         platform::Surface expected(118, 91, info().surface().BackColor());
-        expected.SetFontName(kGothic);
+        expected.SetFontName(platform::kGothic);
         expected.SetFontSize(8);
         expected.SetCurrentX(1530);
         expected.SetCurrentY(1200);

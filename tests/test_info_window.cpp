@@ -240,7 +240,6 @@ TEST(HScrollBar, RangeStepsAndValue)
     EXPECT_EQ(bar.Value(), 2);
     EXPECT_EQ(changes, 6);
     EXPECT_EQ(bar.Max(), 2);
-    EXPECT_EQ(bar.LargeChange(), 4);
 }
 
 }  // namespace

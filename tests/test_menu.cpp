@@ -84,10 +84,11 @@ protected:
     std::unique_ptr<Form1> form;
 };
 
-// The tree as an outline: two blanks a level, "*" for a check mark.
+// The tree as an outline: two blanks a level, "*" for a switch, "+" for a check mark.
 std::string Outline(const platform::MenuItem& item, int depth = 0)
 {
-    std::string text = std::string(2 * depth, ' ') + (item.Checked() ? "*" : "") + item.Caption() + "\n";
+    std::string text = std::string(2 * depth, ' ') + (item.Checkable() ? "*" : "") + (item.Checked() ? "+" : "") +
+                       item.Caption() + "\n";
     for (const platform::MenuItem* child : item.Items())
         text += Outline(*child, depth + 1);
     return text;
@@ -100,9 +101,9 @@ TEST_F(MenuTest, TheTreeAsDesigned)
               "  表示\n"
               "    時刻\n"
               "      *12時間表記\n"
-              "      24時間表記\n"
+              "      *24時間表記\n"
               "      -\n"
-              "      表示しない\n"
+              "      *表示しない\n"
               "      -\n"
               "      *ｱﾅﾛｸﾞ時計\n"
               "    *日付\n"

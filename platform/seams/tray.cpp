@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/seams/seams.h"
-#include "platform/tray/menu_export.h"
+#include "platform/tray/sni/menu_export.h"
 #include "platform/tray/tray_impl.h"
 
 namespace platform {

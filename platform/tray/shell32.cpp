@@ -17,38 +17,26 @@
 #include "platform/ansi.h"
 #include "platform/app.h"
 #include "platform/draw/picture_impl.h"
+#include "platform/little_endian.h"
 #include "platform/menu.h"
 #include "platform/picture.h"
 #include "platform/seams/seams.h"
 #include "platform/system/freed_memory.h"
 #include "platform/system/instance.h"
 #include "platform/system/tick_source.h"
-#include "platform/tray/icon_theme.h"
-#include "platform/tray/menu_export.h"
 #include "platform/tray/notify_host.h"
-#include "platform/tray/status_notifier_impl.h"
+#include "platform/tray/sni/icon_theme.h"
+#include "platform/tray/sni/menu_export.h"
+#include "platform/tray/sni/status_notifier_impl.h"
 #include "platform/tray/tray_impl.h"
 #include "platform/user32.h"
 #include "platform/window.h"
 #include "platform/windows/menu_impl.h"
-#include "platform/windows/x11.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 24;
-
-void PutU32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(value >> (8 * i));
-}
-
-std::uint32_t GetU32(const std::uint8_t* at)
-{
-    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
-           std::uint32_t(at[3]) << 24;
-}
 
 // What the shell takes from the record's bytes: as many as cbSize says, at most the
 // record's own; the tooltip runs to its first zero byte.
@@ -59,15 +47,15 @@ struct Request {
 
 std::optional<Request> ReadRecord(const std::array<std::uint8_t, kNotifyIconDataBytes>& bytes)
 {
-    const std::size_t size = std::min<std::size_t>(GetU32(&bytes[0]), bytes.size());
+    const std::size_t size = std::min<std::size_t>(GetU32(bytes, 0), bytes.size());
     if (size < kHeaderBytes)
         return std::nullopt;
     Request r;
-    r.hWnd = GetU32(&bytes[4]);
-    r.uID = GetU32(&bytes[8]);
-    r.uFlags = GetU32(&bytes[12]);
-    r.uCallbackMessage = GetU32(&bytes[16]);
-    r.hIcon = GetU32(&bytes[20]);
+    r.hWnd = GetU32(bytes, 4);
+    r.uID = GetU32(bytes, 8);
+    r.uFlags = GetU32(bytes, 12);
+    r.uCallbackMessage = GetU32(bytes, 16);
+    r.hIcon = GetU32(bytes, 20);
     const auto tipBegin = bytes.begin() + kHeaderBytes;
     const auto tipEnd = std::find(tipBegin, bytes.begin() + std::ptrdiff_t(size), std::uint8_t(0));
     r.tip = AnsiToText(std::string(tipBegin, tipEnd));
@@ -251,7 +239,7 @@ void Deliver(const Key& key, QSystemTrayIcon::ActivationReason reason, std::opti
     DeliverMessage(key, icon, MouseMessage(icon, reason), at);
 }
 
-StatusNotifierItem::Clicked ClicksOf(const Key& key)
+IconClicked ClicksOf(const Key& key)
 {
     return [key](QSystemTrayIcon::ActivationReason reason, std::optional<QPoint> at) { Deliver(key, reason, at); };
 }
@@ -270,7 +258,7 @@ void Place(const Key& key, TrayIcon& icon)
     if (*host == NotifyIconHost::StatusNotifierItem) {
         icon.xembed.reset();
         if (!icon.sni) {
-            icon.sni = std::make_unique<StatusNotifierItem>(icon.look, ClicksOf(key));
+            icon.sni = std::make_unique<StatusNotifierItem>(icon.look, ClicksOf(key), NotifyIconHostOnBus());
             if (icon.menu)
                 icon.sni->SetMenu(*icon.menu);
         }
@@ -357,12 +345,12 @@ bool MessagesPosted()
 std::array<std::uint8_t, kNotifyIconDataBytes> EncodeNotifyIconData(const NOTIFYICONDATA& data)
 {
     std::array<std::uint8_t, kNotifyIconDataBytes> bytes{};
-    PutU32(&bytes[0], data.cbSize);
-    PutU32(&bytes[4], data.hWnd);
-    PutU32(&bytes[8], data.uID);
-    PutU32(&bytes[12], data.uFlags);
-    PutU32(&bytes[16], data.uCallbackMessage);
-    PutU32(&bytes[20], data.hIcon);
+    PutU32(bytes, 0, data.cbSize);
+    PutU32(bytes, 4, data.hWnd);
+    PutU32(bytes, 8, data.uID);
+    PutU32(bytes, 12, data.uFlags);
+    PutU32(bytes, 16, data.uCallbackMessage);
+    PutU32(bytes, 20, data.hIcon);
     std::copy(data.szTip.begin(), data.szTip.end(), bytes.begin() + kHeaderBytes);
     return bytes;
 }

@@ -9,11 +9,12 @@
 #include <memory>
 #include <utility>
 
-#include "platform/tray/status_notifier_impl.h"
-#include "platform/tray/xembed_icon_impl.h"
+#include "platform/tray/sni/status_notifier_impl.h"
+#include "platform/tray/xembed/xembed_icon_impl.h"
 
 namespace platform {
 
+class MenuExport;
 class MenuItem;
 
 // One icon in the notification area and where its clicks go.
@@ -39,5 +40,7 @@ std::map<Key, TrayIcon>& Icons();
 void Click(const Key& key, QSystemTrayIcon::ActivationReason reason);
 // Whether messages of the icons' are posted to their windows and have not run yet.
 bool MessagesPosted();
+// The menu an icon hands to its host, or nothing when it hands over none.
+MenuExport* NotifyIconMenuExport(std::uint32_t hWnd, std::uint32_t uID);
 
 }  // namespace platform

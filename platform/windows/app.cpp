@@ -184,7 +184,7 @@ int Run(int argc, char** argv, const ProgramIdentity& identity, const std::funct
     PreferX11(argc, argv);
     if (const int status = AnswerCommandLine(argc, argv, identity); status >= 0)
         return status;
-    // The plain Unix event loop wakes more cheaply than the GLib one ten times a second, and
+    // The plain Unix event loop wakes more cheaply than the GLib one, and
     // it runs socket notifiers before the X events, so the end of the server is seen first.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");

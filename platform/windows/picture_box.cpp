@@ -54,7 +54,6 @@ struct PictureBox::Impl {
     const Picture* picture = nullptr;
     std::unique_ptr<Surface> surface;
     QWidget* widget = nullptr;  // owned by the window's client area
-    bool visible = false;
 };
 
 PictureBox::PictureBox(Window& parent, float left, float top, float width, float height,
@@ -62,7 +61,6 @@ PictureBox::PictureBox(Window& parent, float left, float top, float width, float
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->surface = std::make_unique<Surface>(Px(width), Px(height), backColour);
-    m_impl->visible = visible;
     QWidget* client = parent.impl().client;
     auto* widget = new PictureBoxWidget(client, *this, *m_impl->surface);
     widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
@@ -78,7 +76,6 @@ PictureBox::~PictureBox()
 const Picture* PictureBox::picture() const { return m_impl->picture; }
 void PictureBox::SetPicture(const Picture* picture) { m_impl->picture = picture; }
 Surface& PictureBox::surface() { return *m_impl->surface; }
-bool PictureBox::Visible() const { return m_impl->visible; }
 
 void PictureBox::SetAccessibleName(const std::string& name)
 {

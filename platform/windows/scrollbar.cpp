@@ -96,8 +96,6 @@ HScrollBar::~HScrollBar()
 
 int HScrollBar::Min() const { return m_impl->bar->minimum(); }
 int HScrollBar::Max() const { return m_impl->bar->maximum(); }
-int HScrollBar::SmallChange() const { return m_impl->bar->singleStep(); }
-int HScrollBar::LargeChange() const { return m_impl->bar->pageStep(); }
 void HScrollBar::SetMin(int min) { m_impl->bar->setMinimum(min); }
 void HScrollBar::SetMax(int max) { m_impl->bar->setMaximum(max); }
 void HScrollBar::SetSmallChange(int change) { m_impl->bar->setSingleStep(std::max(1, change)); }

@@ -14,8 +14,6 @@
 namespace platform {
 namespace {
 
-constexpr std::uint8_t kKeyM = 0x4D;
-
 // What the desktop's shell does for left-Windows + M: every other top-level window is
 // minimised. Ours are left alone, as they have no minimise box. On a Wayland desktop the
 // X11 requests reach XWayland's windows alone; the compositor is asked for its own.

@@ -1,4 +1,4 @@
-#include "platform/tray/xembed_icon_impl.h"
+#include "platform/tray/xembed/xembed_icon_impl.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -141,7 +141,7 @@ xcb_window_t MakeHolder(xcb_connection_t* c, const TrayVisual& visual, xcb_color
 // the tray makes its window, this one is no larger than kLargestIcon, in its middle.
 class XEmbedIcon::Window : public QWidget {
 public:
-    Window(const IconLook& look, StatusNotifierItem::Clicked clicked, bool alpha)
+    Window(const IconLook& look, IconClicked clicked, bool alpha)
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_look(look), m_clicked(std::move(clicked)),
           m_alpha(alpha)
     {
@@ -220,12 +220,12 @@ private:
     }
 
     const IconLook& m_look;
-    StatusNotifierItem::Clicked m_clicked;
+    IconClicked m_clicked;
     bool m_alpha;
     QPixmap m_background;
 };
 
-XEmbedIcon::XEmbedIcon(const IconLook& look, StatusNotifierItem::Clicked clicked)
+XEmbedIcon::XEmbedIcon(const IconLook& look, IconClicked clicked)
     : m_look(look), m_clicked(std::move(clicked))
 {
     if (xcb_connection_t* c = Connection()) {

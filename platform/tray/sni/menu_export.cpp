@@ -1,4 +1,4 @@
-#include "platform/tray/menu_export.h"
+#include "platform/tray/sni/menu_export.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -9,9 +9,8 @@
 #include <set>
 
 #include "platform/menu.h"
-#include "platform/seams/seams.h"
 #include "platform/system/freed_memory.h"
-#include "platform/tray/menu_wire.h"
+#include "platform/tray/sni/menu_wire.h"
 #include "platform/windows/menu_impl.h"
 
 namespace {

@@ -2,14 +2,9 @@
 // the panels of KDE, Xfce and LXQt. The icon is an object on the session bus that the
 // host reads (its picture, its tooltip, its menu) and calls when it is clicked.
 #pragma once
-#include <QIcon>
-#include <QPoint>
-#include <QString>
-#include <QSystemTrayIcon>
-
-#include <functional>
 #include <memory>
-#include <optional>
+
+#include "platform/tray/icon_look.h"
 
 namespace platform {
 
@@ -17,20 +12,12 @@ class IconTheme;
 class MenuExport;
 class MenuItem;
 
-// What an icon shows, wherever it is shown: its picture and its tooltip.
-struct IconLook {
-    QIcon icon;
-    QString toolTip;
-};
-
 class StatusNotifierItem {
 public:
-    // A click the host reports, as the toolkit's icons name them, with the point on the
-    // screen (in the screen's own pixels) where the host asks for what it opens.
-    using Clicked = std::function<void(QSystemTrayIcon::ActivationReason, std::optional<QPoint>)>;
-
-    // Shows the look (its picture and tooltip) and passes the host's clicks on.
-    StatusNotifierItem(const IconLook& look, Clicked clicked);
+    // Shows the look (its picture and tooltip) and passes the host's clicks on. Put on
+    // the session bus when onBus; otherwise only the program reads it (the tests, which
+    // name the kind of host themselves).
+    StatusNotifierItem(const IconLook& look, IconClicked clicked, bool onBus);
     // Takes the icon off the bus; the host lets it go. Its pictures' files go with it.
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,8 +51,5 @@ public:
 private:
     Object* m_object;  // goes with deleteLater(): a call from the bus may still be on the stack
 };
-
-// The menu an icon hands to its host, or nothing when it hands over none.
-MenuExport* NotifyIconMenuExport(std::uint32_t hWnd, std::uint32_t uID);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/tray/status_notifier_impl.h"
+#include "platform/tray/sni/status_notifier_impl.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -15,9 +15,8 @@
 #include <utility>
 
 #include "platform/draw/picture_impl.h"
-#include "platform/tray/icon_theme.h"
-#include "platform/tray/menu_export.h"
-#include "platform/tray/notify_host.h"
+#include "platform/tray/sni/icon_theme.h"
+#include "platform/tray/sni/menu_export.h"
 
 // The protocol's records, written out field by field in its signatures.
 struct DBusIconImage {  // (iiay): ARGB pixels in network byte order
@@ -130,7 +129,7 @@ class StatusNotifierItem::Object : public QObject {
     Q_PROPERTY(QDBusObjectPath Menu READ Menu)
 
 public:
-    Object(const IconLook& look, IconTheme& theme, StatusNotifierItem::Clicked clicked)
+    Object(const IconLook& look, IconTheme& theme, IconClicked clicked)
         : m_look(look), m_theme(&theme), m_clicked(std::move(clicked))
     {
         RegisterIconTypes();
@@ -248,17 +247,17 @@ private:
 
     const IconLook& m_look;
     IconTheme* m_theme;  // the item's, until it leaves the bus
-    StatusNotifierItem::Clicked m_clicked;
+    IconClicked m_clicked;
     StatusNotifierItem* m_item = nullptr;
     std::unique_ptr<QDBusConnection> m_bus;
     QString m_connectionName;
     QString m_service;
 };
 
-StatusNotifierItem::StatusNotifierItem(const IconLook& look, Clicked clicked)
+StatusNotifierItem::StatusNotifierItem(const IconLook& look, IconClicked clicked, bool onBus)
     : m_theme(std::make_unique<IconTheme>()), m_object(new Object(look, *m_theme, std::move(clicked)))
 {
-    if (NotifyIconHostOnBus())
+    if (onBus)
         m_object->Publish(*this);
 }
 

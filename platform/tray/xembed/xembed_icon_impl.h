@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/tray/status_notifier_impl.h"
+#include "platform/tray/icon_look.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ class XEmbedIcon : private QAbstractNativeEventFilter {
 public:
     // Shows the look (its picture and tooltip) in the desktop's XEmbed tray, now or as soon
     // as one starts, and passes the clicks on as the toolkit's own XEmbed icon reports them.
-    XEmbedIcon(const IconLook& look, StatusNotifierItem::Clicked clicked);
+    XEmbedIcon(const IconLook& look, IconClicked clicked);
     // Takes the icon out of the tray.
     ~XEmbedIcon() override;
     XEmbedIcon(const XEmbedIcon&) = delete;
@@ -45,7 +45,7 @@ private:
     void Fit(int width, int height);
 
     const IconLook& m_look;
-    StatusNotifierItem::Clicked m_clicked;
+    IconClicked m_clicked;
     std::uint32_t m_holder = 0;  // the window the tray takes in, 0 while there is none
     std::uint32_t m_colormap = 0;  // its colormap, where it has one of its own
     QPointer<QWindow> m_holderWindow;  // the toolkit's hold on it, as the icon's window's parent

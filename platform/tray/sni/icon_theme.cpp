@@ -1,4 +1,4 @@
-#include "platform/tray/icon_theme.h"
+#include "platform/tray/sni/icon_theme.h"
 
 #include <QBuffer>
 #include <QByteArray>

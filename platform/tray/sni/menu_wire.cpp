@@ -1,4 +1,4 @@
-#include "platform/tray/menu_wire.h"
+#include "platform/tray/sni/menu_wire.h"
 
 #include <QDBusMetaType>
 
